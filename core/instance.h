@@ -1,0 +1,122 @@
+// The per-node record shared by every node type except the View nodes, and
+// the steps every create callback follows.
+//
+// Threads: create, destroy, load, copy, panel set and new-time run on the
+// host's calling thread; evaluate may run on many render threads at once and
+// only reads the record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "host_api.h"
+#include "services.h"
+
+namespace kavrix {
+
+using UnaryFunction = double (*)(double);
+
+// One family-defined 8-byte slot: a double, two integers or a function.
+union NodeExtra {
+  double d;
+  int32_t i[2];
+  UnaryFunction fn;
+};
+static_assert(sizeof(NodeExtra) == 8);
+
+inline constexpr int kMaxPorts = 7;
+
+struct alignas(16) NodeInstance {
+  double values[7];
+  NodeExtra extra;
+  KxPanelID panel;
+  KxNodeID node;
+  KxInputID inputs[kMaxPorts];
+  KxOutputID outputs[kMaxPorts];
+  uint32_t persistMask;
+  int32_t logic[3];
+};
+
+// Bits of NodeInstance::persistMask.
+enum PersistMask : uint32_t {
+  kPersistValue0 = 0x01,  // bit i: values[i]
+  kPersistValues = 0xFF,  // any of these: copy takes all seven values
+  kPersistHostTime = 0x200,  // runtime mark of Time and Frm2Time: scene services offered
+  kPersistInt1 = 0x10000,
+  kPersistInt2 = 0x20000,
+  kPersistValD = 0x40000,
+  kPersistLogic = 0x80000,
+};
+
+// Node colours handed to node-colour.
+struct Colour {
+  int32_t rgb[3];
+};
+inline constexpr Colour kColourConstant{{100, 32, 0}};
+inline constexpr Colour kColourFunction{{90, 120, 100}};
+inline constexpr Colour kColourTrigonometric{{120, 110, 64}};
+inline constexpr Colour kColourArithmetic{{50, 100, 64}};
+inline constexpr Colour kColourVector{{50, 120, 150}};
+inline constexpr Colour kColourVectorArithmetic{{32, 90, 130}};
+inline constexpr Colour kColourMatrix{{64, 80, 120}};
+inline constexpr Colour kColourTool{{90, 90, 150}};
+inline constexpr Colour kColourLogic{{110, 90, 150}};
+
+// One input or output to create, in the node's creation order.
+struct Port {
+  enum Direction : uint8_t { In, Out } direction;
+  int32_t type;
+  const char* name;
+};
+
+inline constexpr Port in(int32_t type, const char* name) { return {Port::In, type, name}; }
+inline constexpr Port out(int32_t type, const char* name) { return {Port::Out, type, name}; }
+
+// A zeroed, 16-byte aligned record; null after storing "err" in the slot.
+NodeInstance* allocInstance(const char** errorSlot);
+
+// The common create steps after the defaults: store the node, set its
+// colour, preview mode 0, then create the ports in order into inputs[] and
+// outputs[].
+void attachNode(NodeInstance* inst, KxNodeID node, const Colour& colour, const Port* ports,
+                size_t count);
+
+template <size_t N>
+void attachNode(NodeInstance* inst, KxNodeID node, const Colour& colour, const Port (&ports)[N]) {
+  attachNode(inst, node, colour, ports, N);
+}
+
+// Input-event callback of every NodeInstance input: refreshes an open panel.
+int32_t inputEventToPanel(KxInstance inst, KxInputID input, int32_t event, int32_t type);
+
+// Destroys the panel, if one was built, then releases the record.
+void destroyInstance(KxInstance inst);
+
+// ---- Input access during evaluate
+
+inline int32_t evaluateInput(KxInputID input, void* access, void* destination) {
+  return hostServices.inputFuncs->evaluate(input, access, destination);
+}
+
+inline bool inputConnected(KxInputID input) {
+  return hostServices.inputFuncs->connected(input) != 0;
+}
+
+inline void setOutput(KxValueHandle handle, const void* value) {
+  hostServices.outputFuncs->setValue(handle, value);
+}
+
+// Both defaults into `pair`, then each input evaluated over its default.
+void readScalarPair(void* access, KxInputID first, KxInputID second, double firstDefault,
+                    double secondDefault, double pair[2]);
+
+// Index of `requested` among the first `count` outputs, or -1.
+inline int findOutput(const NodeInstance* inst, KxOutputID requested, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (inst->outputs[i] == requested) return i;
+  }
+  return -1;
+}
+
+}  // namespace kavrix

@@ -1,0 +1,238 @@
+// The stand-in host: loads a node module through its exported descriptor and
+// plays the host's part of the binary contract in host/host_api.h.
+//
+// One Host owns one private copy of the module file, loaded with the
+// platform's dynamic loader, so each Host sees the module's process-wide
+// service cache empty. Everything here runs on the calling thread except
+// Host::evaluate, which may be called from several threads at once as long as
+// no node, connection, time or panel is changed meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host_api.h"
+
+namespace hostsim {
+
+// A value in the layout of one of the four data types.
+struct Value {
+  int32_t type = KX_TYPE_SCALAR;
+  double v[3] = {0.0, 0.0, 0.0};  // scalar in v[0]; colour and vector in v[0..2]
+  int32_t i = 0;                  // integer
+
+  static Value scalar(double x);
+  static Value vector(double x, double y, double z);
+  static Value color(double r, double g, double b);
+  static Value integer(int32_t n);
+};
+
+// One server record of the module's table, as read at load time.
+struct ServerInfo {
+  size_t position = 0;  // 0-based index in the table
+  std::string className;
+  std::string name;
+  KxActivateFunc activate = nullptr;
+  bool hasTags = false;
+  std::vector<std::pair<uint32_t, std::string>> tags;  // in table order
+  std::string userName;                                // tag 0x0, or empty
+  std::string group;                                   // tag 0x70000, or empty
+};
+
+// One stored scene block of a node, as written by the module's save callback.
+struct Block {
+  uint32_t id = 0;
+  std::string token;  // the token of the block-table entry handed to begin-block
+  bool ints = false;  // written with write-ints (else write-floats)
+  std::vector<float> floats;
+  std::vector<int32_t> intValues;
+};
+using Blocks = std::vector<Block>;
+
+// One recorded drawing call of a preview.
+struct DrawCall {
+  enum Kind { Box, Line, Text } kind = Box;
+  uint32_t colour = 0;
+  int32_t x = 0, y = 0;    // box origin, line start or text position
+  int32_t x2 = 0, y2 = 0;  // line end, or box width and height
+  std::string text;
+};
+
+struct Node;
+struct Input;
+struct Output;
+struct Panel;
+
+// A parsed hint item handed to panel-hint.
+struct HintItem {
+  uint32_t tag = 0;
+  std::vector<uintptr_t> args;  // argument words; list tags without their closing 0
+};
+
+// The host's side of one option panel made through "LWXPanel".
+struct Panel {
+  int32_t kind = 0;
+  std::vector<KxPanelControl> controls;  // copied, without the closing entry
+  std::vector<KxPanelData> data;         // copied, without the closing entry
+  KxPanelGetFunc get = nullptr;
+  KxPanelSetFunc set = nullptr;
+  std::vector<std::vector<HintItem>> hints;  // one entry per panel-hint call
+  std::vector<uint32_t> hintIds;             // the id passed with each call
+  KxInstance bound = nullptr;
+  std::map<uint32_t, void*> dataSlots;  // panel-set-data by id
+  int refreshCount = 0;
+  bool destroyed = false;
+  KxPanelChangedFunc changeNotify = nullptr;  // from the 0x3d000f01 hint
+};
+
+struct Input {
+  Node* node = nullptr;
+  size_t index = 0;
+  int32_t type = 0;
+  std::string name;
+  KxInputEventFunc event = nullptr;
+  Output* source = nullptr;  // connected output, or null
+};
+
+struct Output {
+  Node* node = nullptr;
+  size_t index = 0;
+  int32_t type = 0;
+  std::string name;
+};
+
+struct Node {
+  uint64_t serial = 0;  // unique per host
+  std::string server;   // server name, or "" for a host constant
+  bool constant = false;
+  Value constantValue;  // for host constants
+
+  KxInstanceFuncs instFuncs{};
+  KxRenderFuncs renderFuncs{};
+  KxNodeHandler handler{};
+  KxInstance instance = nullptr;
+
+  int32_t colour[3] = {0, 0, 0};
+  bool colourSet = false;
+  int32_t previewMode = 0;
+  std::vector<std::unique_ptr<Input>> inputs;
+  std::vector<std::unique_ptr<Output>> outputs;
+  Panel* panel = nullptr;  // the panel handed over by the last NodeInterface activation
+
+  Input* input(std::string_view name) const;   // first input of that name
+  Output* output(std::string_view name) const; // first output of that name
+};
+
+struct HostOptions {
+  std::vector<std::string> refused;  // service names the global function answers with null
+  uintptr_t systemId = 0;            // what "System ID" reports
+  double framesPerSecond = 24.0;
+  int32_t handlerVersion = 4;    // version passed to "NodeHandler" activation
+  int32_t interfaceVersion = 4;  // version passed to "NodeInterface" activation
+};
+
+class Host {
+ public:
+  // Loads the module file at `path`; null with `error` naming the file and
+  // what is wrong when it is not a loadable module of this contract.
+  static std::unique_ptr<Host> open(const std::string& path, const HostOptions& options,
+                                    std::string* error);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // ---- The module as read at load time
+  const KxModuleDescriptor& descriptor() const;
+  void* startupValue() const;
+  const std::vector<ServerInfo>& servers() const;
+  const ServerInfo* findServer(std::string_view className, std::string_view name) const;
+
+  // ---- Services
+  void refuse(const std::string& service);
+  void allow(const std::string& service);
+  void setSystemId(uintptr_t id);
+  KxGlobalFunc global() const;                           // the function handed to activation
+  const std::vector<std::string>& serviceRequests() const;  // every name asked, in order
+  void clearServiceRequests();
+  // Calls the module made to node, input and output services, one line each,
+  // e.g. "nodeColor 90 120 100", "previewMode 0", "inputCreate 2 In",
+  // "outputCreate 2 Out", "instanceUpdate NodeHandler".
+  const std::vector<std::string>& callLog() const;
+  void clearCallLog();
+  int instanceUpdateCount() const;
+
+  // ---- Raw activation, for checking what a server fills in.
+  struct HandlerSlots {
+    KxInstanceFuncs inst{};
+    KxRenderFuncs rend{};
+    KxNodeHandler handler{};  // inst, item and rend are pointed at the records above
+    int itemRecord = 0;       // stands for the host's item functions
+  };
+  int32_t activateHandler(std::string_view server, HandlerSlots& slots);
+  int32_t activateInterface(std::string_view server, KxNodeInterface& record);
+
+  // ---- Nodes
+  // Activates the server and creates a node; null with `error` on failure.
+  Node* createNode(std::string_view server, std::string* error);
+  Node* createConstant(const Value& value);  // host-side source node, output "Out"
+  void setConstant(Node* node, const Value& value);
+  Node* copyNode(Node* source, std::string* error);  // new node of the same server, then copy
+  void destroyNode(Node* node);
+  const std::vector<std::unique_ptr<Node>>& nodes() const;
+
+  // ---- Connections (output of `from` to input of `to`)
+  bool connect(Output* from, Input* to, std::string* error);
+  bool connect(Node* from, std::string_view output, Node* to, std::string_view input,
+               std::string* error);
+  void disconnect(Input* to);
+
+  // ---- Evaluation: each call is one sample
+  std::optional<Value> evaluate(Output* output);
+  std::optional<Value> evaluate(Node* node, std::string_view output);
+  // Calls the node's evaluate with any requested output ID (also a foreign
+  // one) and returns what it set, typed as `type`.
+  std::optional<Value> evaluateRequest(Node* node, KxOutputID requested, int32_t type);
+
+  // ---- Time and scene
+  void setFramesPerSecond(double fps);
+  // Moves to `frame` (time = frame / fps) and, when the frame changed,
+  // delivers render new-time to every node.
+  void setFrame(int32_t frame);
+  const KxTimeInfo& timeInfo() const;
+  KxTimeInfo& mutableTimeInfo();  // for tests that set time without new-time
+
+  // ---- Persistence
+  Blocks save(Node* node);
+  void load(Node* node, const Blocks& blocks);
+  // The host's noise: deterministic 3-D gradient noise in [0, 1], 0.5 in the middle.
+  static double noise(const double point[3]);
+
+  // ---- Panels
+  // Activates the node's "NodeInterface" server; returns its result and the
+  // host panel it handed over (or null).
+  int32_t openPanel(Node* node, Panel** panel);
+  // Reads a control through the panel's get callback: nothing when it
+  // answers null (the control is ghosted).
+  std::optional<Value> panelValue(Panel* panel, uint32_t id);
+  // Writes through set, then fires the change notification (event 1) as the
+  // panel service would on an edit. Returns set's result.
+  int32_t panelEdit(Panel* panel, uint32_t id, const Value& value);
+  const std::vector<std::unique_ptr<Panel>>& panels() const;
+
+  // ---- Previews
+  // Calls the node's custom preview and returns the drawing calls it made.
+  std::vector<DrawCall> preview(Node* node, int32_t width, int32_t height);
+
+  struct Impl;
+
+ private:
+  Host();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hostsim

@@ -1,0 +1,126 @@
+// "NodeHandler" activation: fills the host's node-handler record by the
+// node type's wiring pattern. Host's calling thread.
+#include "node_types.h"
+#include "persist.h"
+#include "services.h"
+#include "view_nodes.h"
+
+namespace kavrix {
+
+namespace {
+
+uint32_t zeroFlags(KxInstance) { return 0; }
+const char* noErrorInit(KxInstance, int32_t) { return nullptr; }
+const char* viewRenderInit(KxInstance, int32_t) { return nullptr; }
+void doNothingCleanup(KxInstance) {}
+const char* noErrorNewTime(KxInstance, int32_t, double) { return nullptr; }
+
+void* kindParam(const NodeType& type) {
+  if (type.function != nullptr) return reinterpret_cast<void*>(type.function);
+  return reinterpret_cast<void*>(type.kind);
+}
+
+void setPersistence(KxInstanceFuncs* inst, Persistence persistence) {
+  switch (persistence) {
+    case Persistence::Generic:
+      inst->copy = copyGeneric;
+      inst->load = loadGeneric;
+      inst->save = saveGeneric;
+      break;
+    case Persistence::VectorDefault:
+      inst->copy = copyGeneric;
+      inst->load = loadVectorDefault;
+      inst->save = saveVectorDefault;
+      break;
+    case Persistence::None:
+      inst->copy = copyNone;
+      inst->load = loadNone;
+      inst->save = saveNone;
+      break;
+  }
+}
+
+// The shared steps: node services, then destroy, init and flags.
+int32_t commonWiring(KxGlobalFunc global, KxNodeHandler* record) {
+  if (const int32_t result = acquireNodeServices(global); result != 0) return result;
+  record->inst->destroy = destroyInstance;
+  record->rend->init = noErrorInit;
+  record->flags = zeroFlags;
+  return 0;
+}
+
+// What every non-View activation sets after its services.
+void installNodeCallbacks(const NodeType& type, void* priv, KxNodeHandler* record) {
+  record->inst->priv = priv;
+  record->inst->create = type.create;
+  record->evaluate = type.evaluate;
+  setPersistence(record->inst, type.persistence);
+  record->rend->cleanup = doNothingCleanup;
+  record->rend->newTime = type.newTime != nullptr ? type.newTime : noErrorNewTime;
+}
+
+int32_t viewWiring(const NodeType& type, KxGlobalFunc global, KxNodeHandler* record) {
+  if (!acquire(hostServices.drawFuncs, global, KX_SERVICE_DRAW_FUNCS)) return 2;
+  if (const int32_t result = acquireNodeServices(global); result != 0) return result;
+  record->inst->priv = reinterpret_cast<void*>(uintptr_t(uint32_t(type.kind)));
+  record->inst->create = type.create;
+  record->inst->destroy = destroyView;
+  record->rend->init = viewRenderInit;
+  record->evaluate = nullptr;
+  record->customPreview = type.preview;
+  setPersistence(record->inst, Persistence::None);
+  record->rend->cleanup = doNothingCleanup;
+  record->rend->newTime = noErrorNewTime;
+  return 0;
+}
+
+}  // namespace
+
+int32_t activateNodeType(const NodeType& type, KxGlobalFunc global, KxNodeHandler* record) {
+  switch (type.wiring) {
+    case Wiring::Common:
+    case Wiring::OneInput: {
+      if (const int32_t result = commonWiring(global, record); result != 0) return result;
+      installNodeCallbacks(type, kindParam(type), record);
+      return 0;
+    }
+    case Wiring::Logic: {
+      if (type.kind > 3) return 2;
+      record->inst->priv = kindParam(type);
+      record->inst->create = type.create;
+      record->evaluate = type.evaluate;
+      if (const int32_t result = commonWiring(global, record); result != 0) return result;
+      installNodeCallbacks(type, kindParam(type), record);
+      return 0;
+    }
+    case Wiring::View:
+      return viewWiring(type, global, record);
+    case Wiring::Time: {
+      if (const int32_t result = commonWiring(global, record); result != 0) return result;
+      if (hostOffersSceneServices(global)) {
+        if (!acquire(hostServices.sceneInfo, global, KX_SERVICE_SCENE_INFO_11)) return 2;
+        if (!acquire(hostServices.timeInfo, global, KX_SERVICE_TIME_INFO)) return 2;
+      }
+      installNodeCallbacks(type, reinterpret_cast<void*>(global), record);
+      return 0;
+    }
+    case Wiring::Frm2Time: {
+      if (const int32_t result = commonWiring(global, record); result != 0) return result;
+      if (hostOffersSceneServices(global) &&
+          !acquire(hostServices.sceneInfo, global, KX_SERVICE_SCENE_INFO_4)) {
+        return 2;
+      }
+      installNodeCallbacks(type, reinterpret_cast<void*>(global), record);
+      return 0;
+    }
+    case Wiring::NoisyChan: {
+      if (const int32_t result = commonWiring(global, record); result != 0) return result;
+      if (!acquire(hostServices.textureFuncs, global, KX_SERVICE_TEXTURE_FUNCS)) return 2;
+      installNodeCallbacks(type, kindParam(type), record);
+      return 0;
+    }
+  }
+  return 2;
+}
+
+}  // namespace kavrix

@@ -1,0 +1,21 @@
+// The module's face to the host: the exported descriptor and its server table.
+#pragma once
+
+#include "host_api.h"
+
+#if defined(_WIN32)
+#define KAVRIX_EXPORT __declspec(dllexport)
+#else
+#define KAVRIX_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace kavrix {
+
+// 89 "NodeHandler" records, then 89 "NodeInterface" records, then zeros.
+extern const KxServerRecord* const serverTable;
+
+}  // namespace kavrix
+
+extern "C" {
+KAVRIX_EXPORT extern const KxModuleDescriptor _mod_descrip;
+}

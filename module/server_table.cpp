@@ -1,0 +1,306 @@
+// The node types in server-table order, and the table the host reads.
+#include <array>
+#include <utility>
+
+#include "matrix_nodes.h"
+#include "module.h"
+#include "node_types.h"
+#include "scalar_nodes.h"
+#include "tool_nodes.h"
+#include "vector_nodes.h"
+#include "view_nodes.h"
+
+namespace kavrix {
+
+namespace {
+
+constexpr const char* kConst = "Kavrix/Const";
+constexpr const char* kFuncT = "Kavrix/Math/Func_T";
+constexpr const char* kFuncC = "Kavrix/Math/Func_C";
+constexpr const char* kScalar = "Kavrix/Math/Scalar";
+constexpr const char* kScalarOps = "Kavrix/Math/Scalar_";
+constexpr const char* kVector = "Kavrix/Math/Vector";
+constexpr const char* kVectorOps = "Kavrix/Math/Vector_";
+constexpr const char* kConv = "Kavrix/Tool/Conv";
+constexpr const char* kTool = "Kavrix/Tool";
+constexpr const char* kView = "Kavrix/Tool/View";
+constexpr const char* kMatrix = "Kavrix/Math/Matrix";
+constexpr const char* kLogic = "Kavrix/Tool/Logic";
+
+constexpr Wiring kOne = Wiring::OneInput;
+constexpr Persistence kGeneric = Persistence::Generic;
+constexpr Persistence kVecDefault = Persistence::VectorDefault;
+
+}  // namespace
+
+// clang-format off
+constexpr NodeType nodeTypes[kNodeTypeCount] = {
+    // Kavrix/Const
+    {.server = "KxMs_EPSI", .userName = "Epsilon", .group = kConst, .kind = 0,
+     .create = createConstant, .evaluate = evaluateConstant},
+    {.server = "KxMs_PI", .userName = "PI", .group = kConst, .kind = 1, .create = createConstant,
+     .evaluate = evaluateConstant},
+    {.server = "KxMs_TIME", .userName = "Time", .group = kConst, .wiring = Wiring::Time,
+     .create = createTime, .evaluate = evaluateTime, .newTime = timeNewTime},
+    // Kavrix/Math/Func_T
+    {.server = "KxMs_ACOS", .userName = "ArcCos", .group = kFuncT, .wiring = kOne,
+     .persistence = kGeneric, .function = arcCos, .create = createTrigonometric,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_ASIN", .userName = "ArcSin", .group = kFuncT, .wiring = kOne,
+     .persistence = kGeneric, .function = arcSin, .create = createTrigonometric,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_ATAN", .userName = "ArcTan", .group = kFuncT, .wiring = kOne,
+     .persistence = kGeneric, .function = arcTan, .create = createTrigonometric,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_ATAN2", .userName = "ATan2", .group = kFuncT, .persistence = kGeneric,
+     .kind = 0x121, .create = createScalarPair, .evaluate = evaluateATan2, .panel = xyPanel},
+    {.server = "KxMs_COS", .userName = "Cos", .group = kFuncT, .wiring = kOne,
+     .persistence = kGeneric, .function = cosine, .create = createTrigonometric,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_SIN", .userName = "Sin", .group = kFuncT, .wiring = kOne,
+     .persistence = kGeneric, .function = sine, .create = createTrigonometric,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_TAN", .userName = "Tan", .group = kFuncT, .wiring = kOne,
+     .persistence = kGeneric, .function = tangent, .create = createTrigonometric,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    // Kavrix/Math/Func_C
+    {.server = "KxMs_ABS", .userName = "Abs", .group = kFuncC, .persistence = kGeneric,
+     .create = createAbs, .evaluate = evaluateAbs, .panel = absPanel},
+    {.server = "KxMs_ERF", .userName = "ErrFunc", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = errorFunction, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_EXP", .userName = "Exp", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = exponential, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_LOG", .userName = "Log", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = naturalLog, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_LOG2", .userName = "Log2", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = log2Of, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_LOG0", .userName = "Log10", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = log10Of, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_POW", .userName = "Pow", .group = kFuncC, .persistence = kGeneric,
+     .kind = 0x13, .create = createScalarPair, .evaluate = evaluatePow, .panel = powPanel},
+    {.server = "KxMs_ROND", .userName = "Round", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = roundHalfAway, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_SQRT", .userName = "Sqrt", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = squareRoot, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_TRNC", .userName = "Trunc", .group = kFuncC, .wiring = kOne,
+     .persistence = kGeneric, .function = truncate, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    // Kavrix/Math/Scalar (record 26 carries Kavrix/Math/Scalar_)
+    {.server = "KxMs_ANGL", .userName = "Angle", .group = kScalar, .persistence = kGeneric,
+     .kind = 0x20021, .create = createScalarPair, .evaluate = evaluateAngle, .panel = anglePanel},
+    {.server = "KxMs_ANGL2", .userName = "Angle2", .group = kScalar, .persistence = kGeneric,
+     .kind = 0x20025, .create = createScalarQuad, .evaluate = evaluateAngle2, .panel = angle2Panel},
+    {.server = "KxMs_CLMP", .userName = "Clamp", .group = kScalar, .persistence = kGeneric,
+     .kind = 0, .create = createClamp, .evaluate = evaluateClamp, .panel = clampPanel},
+    {.server = "KxMs_DEG", .userName = "Degree", .group = kScalar, .wiring = kOne,
+     .persistence = kGeneric, .function = radiansToDegrees, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_DIST", .userName = "Dist", .group = kScalar, .persistence = kGeneric,
+     .kind = 0x25, .create = createScalarQuad, .evaluate = evaluateDist, .panel = distPanel},
+    {.server = "KxMs_DIV", .userName = "Divide", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x202, .create = createScalarPair, .evaluate = evaluateDivide, .panel = arith2Panel},
+    {.server = "KxMs_DOT", .userName = "Dot", .group = kScalar, .persistence = kGeneric,
+     .kind = 0x10025, .create = createScalarQuad, .evaluate = evaluateDot, .panel = dotPanel},
+    {.server = "KxMs_LEN", .userName = "Length", .group = kScalar, .persistence = kGeneric,
+     .kind = 0x21, .create = createScalarPair, .evaluate = evaluateLength, .panel = xyPanel},
+    {.server = "KxMs_NORM", .userName = "Normal", .group = kScalar, .persistence = kGeneric,
+     .kind = 0x1021, .create = createScalarPair, .evaluate = evaluateNormal, .panel = xyPanel},
+    {.server = "KxMs_RAD", .userName = "Radian", .group = kScalar, .wiring = kOne,
+     .persistence = kGeneric, .function = degreesToRadians, .create = createOneInput,
+     .evaluate = evaluateOneInput, .panel = unaryPanel},
+    {.server = "KxMs_SIGN", .userName = "Sign", .group = kScalar, .create = createSign,
+     .evaluate = evaluateSign},
+    {.server = "KxMs_CSGN", .userName = "CopySign", .group = kScalar, .persistence = kGeneric,
+     .create = createCopySign, .evaluate = evaluateCopySign, .panel = unaryPanel},
+    // Kavrix/Math/Scalar_
+    {.server = "KxMs_ADD", .userName = "Add", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x200, .create = createScalarPair, .evaluate = evaluateAdd, .panel = arith2Panel},
+    {.server = "KxMs_ADD4", .userName = "Add 4", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x200, .create = createScalarQuad, .evaluate = evaluateAdd4, .panel = arith4Panel},
+    {.server = "KxMs_MAX4", .userName = "Max 4", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x20F, .create = createScalarQuad, .evaluate = evaluateMax4, .panel = arith4Panel},
+    {.server = "KxMs_MIN4", .userName = "Min 4", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x200, .create = createScalarQuad, .evaluate = evaluateMin4, .panel = arith4Panel},
+    {.server = "KxMs_MUL", .userName = "Multi", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x203, .create = createScalarPair, .evaluate = evaluateMulti, .panel = arith2Panel},
+    {.server = "KxMs_MUL4", .userName = "Mul 4", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x20F, .create = createScalarQuad, .evaluate = evaluateMul4, .panel = arith4Panel},
+    {.server = "KxMs_SUB", .userName = "Subtract", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x200, .create = createScalarPair, .evaluate = evaluateSubtract, .panel = arith2Panel},
+    {.server = "KxMs_SUB4", .userName = "Sub 4", .group = kScalarOps, .persistence = kGeneric,
+     .kind = 0x200, .create = createScalarQuad, .evaluate = evaluateSub4, .panel = arith4Panel},
+    // Kavrix/Math/Vector
+    {.server = "KxMv_ADNml", .userName = "Add Norm", .group = kVector, .create = createFourVector,
+     .evaluate = evaluateAddNorm},
+    {.server = "KxMv_ANGL", .userName = "Angle", .group = kVector, .persistence = kVecDefault,
+     .create = createVectorAngle, .evaluate = evaluateVectorAngle, .panel = vecPairPanel},
+    {.server = "KxMv_CLMP", .userName = "Clamp", .group = kVector, .persistence = kVecDefault,
+     .kind = 1, .create = createClamp, .evaluate = evaluateVectorClamp, .panel = vecClampPanel},
+    {.server = "KxMv_CROS", .userName = "Cross", .group = kVector, .persistence = kGeneric,
+     .create = createCross, .evaluate = evaluateCross, .panel = normalizePanel},
+    {.server = "KxMv_DEG", .userName = "Degree", .group = kVector, .create = createOneVector,
+     .evaluate = evaluateVectorDegree},
+    {.server = "KxMv_DOT", .userName = "Dot", .group = kVector, .persistence = kGeneric,
+     .create = createVectorDot, .evaluate = evaluateVectorDot, .panel = normalizePanel},
+    {.server = "KxMv_LEN", .userName = "Length", .group = kVector, .create = createVectorLength,
+     .evaluate = evaluateVectorLength},
+    {.server = "KxMv_DIST", .userName = "Dist", .group = kVector, .create = createVectorDist,
+     .evaluate = evaluateVectorDist},
+    {.server = "KxMv_NORM", .userName = "Normal", .group = kVector, .create = createVectorNormal,
+     .evaluate = evaluateVectorNormal},
+    {.server = "KxMv_RAD", .userName = "Radian", .group = kVector, .create = createOneVector,
+     .evaluate = evaluateVectorRadian},
+    {.server = "KxMv_QROT", .userName = "Rotate", .group = kVector, .persistence = kVecDefault,
+     .create = createVectorRotate, .evaluate = evaluateVectorRotate, .panel = rotatePanel},
+    {.server = "KxMv_SIGN", .userName = "Sign", .group = kVector, .create = createOneVector,
+     .evaluate = evaluateVectorSign},
+    {.server = "KxMv_SBNml", .userName = "Sub Norm", .group = kVector, .create = createFourVector,
+     .evaluate = evaluateSubNorm},
+    {.server = "KxMv_TRAN", .userName = "Transform", .group = kVector, .kind = 0,
+     .create = createTransform, .evaluate = evaluateTransform},
+    {.server = "KxMv_TRAN4", .userName = "Transform4", .group = kVector, .kind = 1,
+     .create = createTransform, .evaluate = evaluateTransform4},
+    // Kavrix/Math/Vector_
+    {.server = "KxMv_ADD", .userName = "Add", .group = kVectorOps, .persistence = kVecDefault,
+     .kind = 0, .create = createVectorPair, .evaluate = evaluateVectorAdd, .panel = vecPairPanel},
+    {.server = "KxMv_DIV", .userName = "Divide", .group = kVectorOps, .persistence = kVecDefault,
+     .kind = 1, .create = createVectorPair, .evaluate = evaluateVectorDivide,
+     .panel = vecPairPanel},
+    {.server = "KxMv_MUL", .userName = "Multi", .group = kVectorOps, .persistence = kVecDefault,
+     .kind = 1, .create = createVectorPair, .evaluate = evaluateVectorMulti, .panel = vecPairPanel},
+    {.server = "KxMv_SUB", .userName = "Subtract", .group = kVectorOps, .persistence = kVecDefault,
+     .kind = 0, .create = createVectorPair, .evaluate = evaluateVectorSubtract,
+     .panel = vecPairPanel},
+    {.server = "KxMv_MAX", .userName = "Max", .group = kVectorOps, .persistence = kVecDefault,
+     .kind = 1, .create = createVectorPair, .evaluate = evaluateVectorMax, .panel = vecPairPanel},
+    {.server = "KxMv_MIN", .userName = "Min", .group = kVectorOps, .persistence = kVecDefault,
+     .kind = 0, .create = createVectorPair, .evaluate = evaluateVectorMin, .panel = vecPairPanel},
+    // Kavrix/Tool/Conv
+    {.server = "KxT_F2T", .userName = "Frm2Time", .group = kConv, .wiring = Wiring::Frm2Time,
+     .persistence = kGeneric, .create = createFrm2Time, .evaluate = evaluateFrm2Time,
+     .panel = frm2TimePanel},
+    {.server = "KxT_G2P", .userName = "G2P", .group = kConv, .function = g2pCurve,
+     .create = createOneInput, .evaluate = evaluateOneInput},
+    {.server = "KxT_C2RGB", .userName = "Col2rgb", .group = kConv, .kind = 0,
+     .create = createSplit, .evaluate = evaluateCol2rgb},
+    {.server = "KxT_CtRGB", .userName = "ColToRGB", .group = kConv, .kind = 2,
+     .create = createSplit, .evaluate = evaluateSplit3},
+    {.server = "KxT_V2XYZ", .userName = "Vec2xyz", .group = kConv, .kind = 1,
+     .create = createSplit, .evaluate = evaluateVec2xyz},
+    {.server = "KxT_VtXYZ", .userName = "VecToXYZ", .group = kConv, .kind = 3,
+     .create = createSplit, .evaluate = evaluateSplit3},
+    {.server = "KxT_MVEC", .userName = "MakeVec", .group = kConv, .create = createMakeVec,
+     .evaluate = evaluateMakeVec},
+    // Kavrix/Tool
+    {.server = "KxT_MAPR", .userName = "MapRange", .group = kTool, .persistence = kGeneric,
+     .create = createMapRange, .evaluate = evaluateMapRange, .panel = mapRangePanel},
+    {.server = "KxT_NOIS", .userName = "NoisyChan", .group = kTool, .wiring = Wiring::NoisyChan,
+     .persistence = kGeneric, .create = createNoisyChan, .evaluate = evaluateNoisyChan,
+     .newTime = noisyChanNewTime, .panel = noisyChanPanel},
+    // Kavrix/Tool/View
+    {.server = "KxT_VIEW", .userName = "View", .group = kView, .wiring = Wiring::View, .kind = 0,
+     .create = createView, .preview = previewView, .panel = viewPanel},
+    {.server = "KxT_VIEWI", .userName = "ViewI", .group = kView, .wiring = Wiring::View, .kind = 3,
+     .create = createView, .preview = previewViewI, .panel = viewPanel},
+    {.server = "KxT_VIEWS", .userName = "ViewS", .group = kView, .wiring = Wiring::View, .kind = 1,
+     .create = createView, .preview = previewViewS, .panel = viewPanel},
+    {.server = "KxT_VIEWV", .userName = "ViewV", .group = kView, .wiring = Wiring::View, .kind = 2,
+     .create = createView, .preview = previewViewV, .panel = viewPanel},
+    // Kavrix/Math/Matrix
+    {.server = "KxT_E2Mat", .userName = "Euler2M", .group = kMatrix, .persistence = kGeneric,
+     .create = createEuler2M, .evaluate = evaluateEuler2M, .panel = euler2MPanel},
+    {.server = "KxT_INVMat", .userName = "Invert", .group = kMatrix, .persistence = kGeneric,
+     .kind = 0, .create = createInvert, .evaluate = evaluateInvert, .panel = invertPanel},
+    {.server = "KxT_INVMat4", .userName = "Invert4", .group = kMatrix, .kind = 1,
+     .create = createInvert, .evaluate = evaluateInvert4},
+    {.server = "KxT_M2Euler", .userName = "M2Euler", .group = kMatrix, .persistence = kGeneric,
+     .create = createM2Euler, .evaluate = evaluateM2Euler, .panel = m2EulerPanel},
+    {.server = "KxT_MULMat", .userName = "Multi", .group = kMatrix, .create = createMatrixMulti,
+     .evaluate = evaluateMatrixMulti},
+    {.server = "KxT_QRMAT", .userName = "Rotate", .group = kMatrix, .persistence = kVecDefault,
+     .create = createMatrixRotate, .evaluate = evaluateMatrixRotate, .panel = rotatePanel},
+    {.server = "KxT_S2Mat", .userName = "Scale2M", .group = kMatrix, .create = createScale2M,
+     .evaluate = evaluateScale2M},
+    {.server = "KxT_SLPMT", .userName = "Slerp", .group = kMatrix, .persistence = kVecDefault,
+     .create = createSlerp, .evaluate = evaluateSlerp, .panel = slerpPanel},
+    {.server = "KxT_M2Scale", .userName = "M2Scale", .group = kMatrix, .create = createM2Scale,
+     .evaluate = evaluateM2Scale},
+    // Kavrix/Tool/Logic
+    {.server = "KxT_LGC1", .userName = "Logic1", .group = kLogic, .wiring = Wiring::Logic,
+     .persistence = kGeneric, .kind = 0, .create = createLogic, .evaluate = evaluateLogic1,
+     .panel = logic1Panel},
+    {.server = "KxT_LGC2", .userName = "Logic2", .group = kLogic, .wiring = Wiring::Logic,
+     .persistence = kGeneric, .kind = 1, .create = createLogic, .evaluate = evaluateLogic2,
+     .panel = logic2Panel},
+    {.server = "KxT_LGC1V", .userName = "LogicV1", .group = kLogic, .wiring = Wiring::Logic,
+     .persistence = kGeneric, .kind = 2, .create = createLogic, .evaluate = evaluateLogicV1,
+     .panel = logicV1Panel},
+    {.server = "KxT_LGC2V", .userName = "LogicV2", .group = kLogic, .wiring = Wiring::Logic,
+     .persistence = kGeneric, .kind = 3, .create = createLogic, .evaluate = evaluateLogicV2,
+     .panel = logicV2Panel},
+    {.server = "KxT_SWCHS", .userName = "SwitchS", .group = kLogic, .kind = 0,
+     .create = createSwitch, .evaluate = evaluateSwitch},
+    {.server = "KxT_SWCHV", .userName = "SwitchV", .group = kLogic, .kind = 1,
+     .create = createSwitch, .evaluate = evaluateSwitch},
+};
+// clang-format on
+
+namespace {
+
+// Tag lists of the "NodeHandler" records: user name, group, "All".
+using TagList = std::array<KxTag, 4>;
+
+template <size_t... I>
+constexpr std::array<TagList, kNodeTypeCount> makeTags(std::index_sequence<I...>) {
+  return {{TagList{{{nodeTypes[I].userName, KX_TAG_USER_NAME},
+                    {nodeTypes[I].group, KX_TAG_GROUP},
+                    {"All", KX_TAG_ALL},
+                    {nullptr, 0}}}...}};
+}
+
+constexpr auto kTags = makeTags(std::make_index_sequence<kNodeTypeCount>{});
+
+template <size_t Row>
+int32_t activateHandler(int32_t, KxGlobalFunc global, void* local, void*) {
+  return activateNodeType(nodeTypes[Row], global, static_cast<KxNodeHandler*>(local));
+}
+
+template <size_t Row>
+int32_t activateInterface(int32_t version, KxGlobalFunc global, void* local, void*) {
+  constexpr PanelBuilder builder = nodeTypes[Row].panel;
+  if constexpr (builder != nullptr) {
+    return panelActivate(builder, version, global, local);
+  } else {
+    return noPanelActivate(version, global, local);
+  }
+}
+
+// The "NodeInterface" records follow the node order except at positions 62
+// to 70, which are sorted by name.
+constexpr size_t interfaceRow(size_t position) {
+  constexpr size_t kSorted[] = {63, 64, 61, 62, 67, 68, 69, 65, 66};
+  return (position >= 61 && position <= 69) ? kSorted[position - 61] : position;
+}
+
+template <size_t... I>
+constexpr std::array<KxServerRecord, 2 * kNodeTypeCount + 1> makeServerTable(
+    std::index_sequence<I...>) {
+  return {{{"NodeHandler", nodeTypes[I].server, &activateHandler<I>, kTags[I].data()}...,
+           {"NodeInterface", nodeTypes[interfaceRow(I)].server, &activateInterface<interfaceRow(I)>,
+            nullptr}...,
+           {nullptr, nullptr, nullptr, nullptr}}};
+}
+
+}  // namespace
+
+constexpr auto kServerTable = makeServerTable(std::make_index_sequence<kNodeTypeCount>{});
+const KxServerRecord* const serverTable = kServerTable.data();
+
+}  // namespace kavrix

@@ -1,0 +1,26 @@
+// Matrix nodes: frames exchanged as one vector connection per row.
+#pragma once
+
+#include "callbacks.h"
+
+namespace kavrix {
+
+KX_CREATE(createEuler2M);
+KX_CREATE(createM2Euler);
+KX_CREATE(createMatrixMulti);
+KX_CREATE(createInvert);  // KindParam non-zero: the affine 4x4 form
+KX_CREATE(createMatrixRotate);
+KX_CREATE(createScale2M);
+KX_CREATE(createSlerp);
+KX_CREATE(createM2Scale);
+KX_EVALUATE(evaluateEuler2M);
+KX_EVALUATE(evaluateM2Euler);
+KX_EVALUATE(evaluateMatrixMulti);
+KX_EVALUATE(evaluateInvert);
+KX_EVALUATE(evaluateInvert4);
+KX_EVALUATE(evaluateMatrixRotate);
+KX_EVALUATE(evaluateScale2M);
+KX_EVALUATE(evaluateSlerp);
+KX_EVALUATE(evaluateM2Scale);
+
+}  // namespace kavrix
