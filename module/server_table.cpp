@@ -303,4 +303,18 @@ constexpr std::array<KxServerRecord, 2 * kNodeTypeCount + 1> makeServerTable(
 constexpr auto kServerTable = makeServerTable(std::make_index_sequence<kNodeTypeCount>{});
 const KxServerRecord* const serverTable = kServerTable.data();
 
+namespace {
+
+// Start-up and shutdown do no work: the module keeps no state of its own.
+void* startup() { return reinterpret_cast<void*>(uintptr_t{4}); }
+void shutdown(void*) {}
+
+}  // namespace
+
 }  // namespace kavrix
+
+// Constant data only: the loader maps it, no code runs at load time.
+extern "C" constinit const KxModuleDescriptor _mod_descrip = {
+    KX_MODULE_SYNC, KX_MODULE_VERSION,        KX_MODULE_MACHINE,          0,
+    kavrix::startup, kavrix::shutdown, kavrix::kServerTable.data(),
+};

@@ -1,0 +1,45 @@
+// Shared test helpers: a stand-in host on the freshly built module.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "hostsim/host.h"
+
+namespace kxtest {
+
+// A host on its own copy of the module, so every test starts with the
+// module's service cache empty.
+inline std::unique_ptr<hostsim::Host> openHost(const hostsim::HostOptions& options = {}) {
+  std::string error;
+  auto host = hostsim::Host::open(KAVRIX_MODULE_PATH, options, &error);
+  EXPECT_TRUE(host) << error;
+  return host;
+}
+
+// Creates a node and fails the test when the module refuses.
+inline hostsim::Node* make(hostsim::Host& host, const char* server) {
+  std::string error;
+  hostsim::Node* node = host.createNode(server, &error);
+  EXPECT_NE(node, nullptr) << server << ": " << error;
+  return node;
+}
+
+// Connects a host constant holding `value` to the named input.
+inline hostsim::Node* feed(hostsim::Host& host, hostsim::Node* node, const char* input,
+                           const hostsim::Value& value) {
+  hostsim::Node* source = host.createConstant(value);
+  std::string error;
+  EXPECT_TRUE(host.connect(source, "Out", node, input, &error)) << input << ": " << error;
+  return source;
+}
+
+inline double scalarOut(hostsim::Host& host, hostsim::Node* node, const char* output = "Out") {
+  auto value = host.evaluate(node, output);
+  EXPECT_TRUE(value.has_value()) << output;
+  return value ? value->v[0] : 0.0;
+}
+
+}  // namespace kxtest
