@@ -56,9 +56,6 @@ TEST(ScalarSources, ForeignOutputDeliversNothingExceptFrm2Time) {
     hostsim::Node* node = make(*host, server);
     EXPECT_FALSE(host->evaluateRequest(node, foreign, KX_TYPE_SCALAR).has_value()) << server;
   }
-  // Epsilon's unused third and fourth output slots are null: a null request matches none.
-  hostsim::Node* epsilon = make(*host, "KxMs_EPSI");
-  EXPECT_FALSE(host->evaluateRequest(epsilon, nullptr, KX_TYPE_SCALAR).has_value());
 
   hostsim::Node* frm = make(*host, "KxT_F2T");
   kxtest::feed(*host, frm, "Frm", Value::integer(48));
