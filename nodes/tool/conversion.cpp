@@ -1,4 +1,7 @@
 // Colour and vector splitting, and joining a vector from components.
+//
+// Threads: evaluate runs on render threads, concurrently, and only reads the
+// instance; create runs on the host's calling thread.
 #include <cmath>
 
 #include "instance.h"

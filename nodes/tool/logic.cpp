@@ -1,5 +1,8 @@
 // Logic nodes: compare scalars and route a "True" or "False" value; switch
 // nodes: route one of two values per output by an integer.
+//
+// Threads: evaluate runs on render threads, concurrently, and only reads the
+// instance; create runs on the host's calling thread.
 #include <cmath>
 
 #include "instance.h"

@@ -1,5 +1,8 @@
 // MapRange: linear range mapping with a mode for each end of the target.
 // NoisyChan: host noise sampled along a line that advances with scene time.
+//
+// Threads: evaluate runs on render threads, concurrently, and only reads the
+// instance; create and new-time run on the host's calling thread.
 #include <cmath>
 
 #include "instance.h"
