@@ -11,7 +11,7 @@ namespace hostsim {
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
@@ -69,11 +69,11 @@ Port* resolvePort(const Node& node, const std::vector<std::unique_ptr<Port>>& po
   int count = countPorts(ports, ref.port);
   const char* what = node.constant ? "constant" : "node";
   if (count == 0)
-    *message = std::string(what) + " " + quoted(ref.node) + " has no " + kind + " " +
-               quoted(ref.port) + " (" + kind + "s: " + portList(ports) + ")";
+    *message = std::string(what) + " " + inQuotes(ref.node) + " has no " + kind + " " +
+               inQuotes(ref.port) + " (" + kind + "s: " + portList(ports) + ")";
   else
-    *message = std::string(what) + " " + quoted(ref.node) + " has " + std::to_string(count) + " " +
-               kind + (count == 1 ? " " : "s ") + "named " + quoted(ref.port) + ", not " +
+    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) + " " +
+               kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
                std::to_string(ref.occurrence);
   return nullptr;
 }
@@ -151,13 +151,13 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
       node = host.createConstant(sceneNode.value);
     } else {
       if (!host.findServer("NodeHandler", sceneNode.server))
-        return fail(scene, sceneNode.line, "unknown server " + quoted(sceneNode.server), error);
+        return fail(scene, sceneNode.line, "unknown server " + inQuotes(sceneNode.server), error);
       std::string why;
       node = host.createNode(sceneNode.server, &why);
       if (!node)
         return fail(scene, sceneNode.line,
-                    "the module refused to make node " + quoted(sceneNode.name) + " of server " +
-                        quoted(sceneNode.server) + (why.empty() ? "" : ": " + why),
+                    "the module refused to make node " + inQuotes(sceneNode.name) + " of server " +
+                        inQuotes(sceneNode.server) + (why.empty() ? "" : ": " + why),
                     error);
       host.load(node, sceneNode.blocks);
     }

@@ -116,7 +116,7 @@ bool validName(std::string_view name) {
   return true;
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
@@ -196,13 +196,13 @@ class Parser {
     if (line.words[0] != kSceneMagic)
       return failed(line.number, "expected the version line \"kavrix-scene " +
                                      std::to_string(kSceneVersion) + "\", found " +
-                                     quoted(line.words[0]));
+                                     inQuotes(line.words[0]));
     if (line.words.size() != 2)
       return failed(line.number,
                     "the version line is \"kavrix-scene " + std::to_string(kSceneVersion) + "\"");
     int32_t version = 0;
     if (!parseInt32(line.words[1], &version))
-      return failed(line.number, "bad version number " + quoted(line.words[1]));
+      return failed(line.number, "bad version number " + inQuotes(line.words[1]));
     if (version != kSceneVersion)
       return failed(line.number, "unsupported scene version " + std::to_string(version) +
                                      " (this host reads version " + std::to_string(kSceneVersion) +
@@ -223,7 +223,7 @@ class Parser {
     if (w[0] == "block") return block(line);
     if (w[0] == "watch") return watch(line);
     if (w[0] == kSceneMagic) return failed(line.number, "second version line");
-    return failed(line.number, "unknown directive " + quoted(w[0]));
+    return failed(line.number, "unknown directive " + inQuotes(w[0]));
   }
 
   bool fps(const Line& line) {
@@ -233,7 +233,7 @@ class Parser {
     if (line.words.size() != 2) return failed(line.number, "fps takes one number");
     double rate = 0;
     if (!parseDouble(line.words[1], &rate))
-      return failed(line.number, "bad number " + quoted(line.words[1]));
+      return failed(line.number, "bad number " + inQuotes(line.words[1]));
     if (!(rate > 0) || !std::isfinite(rate))
       return failed(line.number, "the frame rate must be a positive finite number");
     fpsLine_ = line.number;
@@ -251,7 +251,7 @@ class Parser {
     int32_t first = 0, last = 0;
     for (int i = 1; i <= 2; ++i)
       if (!parseInt32(line.words[i], i == 1 ? &first : &last))
-        return failed(line.number, "bad frame number " + quoted(line.words[i]));
+        return failed(line.number, "bad frame number " + inQuotes(line.words[i]));
     if (last < first)
       return failed(line.number, "the last frame " + std::to_string(last) +
                                      " is before the first " + std::to_string(first));
@@ -264,11 +264,11 @@ class Parser {
 
   bool newNode(const Line& line, std::string_view name, SceneNode* node) {
     if (!validName(name))
-      return failed(line.number, "bad node name " + quoted(name) +
+      return failed(line.number, "bad node name " + inQuotes(name) +
                                      " (letters, digits and _, not starting with a digit)");
     auto found = names_.find(std::string(name));
     if (found != names_.end())
-      return failed(line.number, "duplicate node name " + quoted(name) + " (first at line " +
+      return failed(line.number, "duplicate node name " + inQuotes(name) + " (first at line " +
                                      std::to_string(found->second) + ")");
     names_[std::string(name)] = line.number;
     node->line = line.number;
@@ -306,7 +306,7 @@ class Parser {
       node.value.type = KX_TYPE_INTEGER;
       count = 1;
     } else {
-      return failed(line.number, "unknown constant type " + quoted(type) +
+      return failed(line.number, "unknown constant type " + inQuotes(type) +
                                      " (scalar, vector, colour or integer)");
     }
     if (w.size() != 3 + count)
@@ -315,11 +315,11 @@ class Parser {
                                      (count == 1 ? " number" : " numbers"));
     if (node.value.type == KX_TYPE_INTEGER) {
       if (!parseInt32(w[3], &node.value.i))
-        return failed(line.number, "bad integer " + quoted(w[3]));
+        return failed(line.number, "bad integer " + inQuotes(w[3]));
     } else {
       for (size_t k = 0; k < count; ++k)
         if (!parseDouble(w[3 + k], &node.value.v[k]))
-          return failed(line.number, "bad number " + quoted(w[3 + k]));
+          return failed(line.number, "bad number " + inQuotes(w[3 + k]));
     }
     if (!newNode(line, w[1], &node)) return false;
     scene_.nodes.push_back(std::move(node));
@@ -350,7 +350,7 @@ class Parser {
           value != 0) {
         block.id = value;
       } else {
-        return failed(line.number, "unknown block id " + quoted(id));
+        return failed(line.number, "unknown block id " + inQuotes(id));
       }
     }
     if (w[2] == "float") {
@@ -358,7 +358,7 @@ class Parser {
       for (size_t k = 3; k < w.size(); ++k) {
         float f = 0;
         if (!parseFloat(w[k], &f))
-          return failed(line.number, "bad number " + quoted(w[k]) + " (a 32-bit float)");
+          return failed(line.number, "bad number " + inQuotes(w[k]) + " (a 32-bit float)");
         block.floats.push_back(f);
       }
     } else if (w[2] == "int") {
@@ -366,17 +366,17 @@ class Parser {
       for (size_t k = 3; k < w.size(); ++k) {
         int32_t n = 0;
         if (!parseInt32(w[k], &n))
-          return failed(line.number, "bad integer " + quoted(w[k]) + " (a 32-bit integer)");
+          return failed(line.number, "bad integer " + inQuotes(w[k]) + " (a 32-bit integer)");
         block.intValues.push_back(n);
       }
     } else {
-      return failed(line.number, "block values are \"float\" or \"int\", not " + quoted(w[2]));
+      return failed(line.number, "block values are \"float\" or \"int\", not " + inQuotes(w[2]));
     }
     SceneNode& node = scene_.nodes.back();
     for (const auto& before : node.blocks)
       if (before.id == block.id)
         return failed(line.number, "block " + blockIdText(block.id) + " given twice for node " +
-                                       quoted(node.name));
+                                       inQuotes(node.name));
     // Comments among a node's blocks stay with the node.
     for (auto& comment : takeComments()) node.comments.push_back(std::move(comment));
     node.blocks.push_back(std::move(block));
@@ -386,7 +386,7 @@ class Parser {
   bool portRef(const Line& line, std::string_view text, PortRef* ref) {
     size_t dot = text.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size())
-      return failed(line.number, "expected node.port, found " + quoted(text));
+      return failed(line.number, "expected node.port, found " + inQuotes(text));
     ref->node = std::string(text.substr(0, dot));
     std::string_view port = text.substr(dot + 1);
     size_t hash = port.rfind('#');
@@ -394,11 +394,11 @@ class Parser {
     if (hash != std::string_view::npos) {
       int32_t k = 0;
       if (!parseInt32(port.substr(hash + 1), &k) || k < 1)
-        return failed(line.number, "bad port number in " + quoted(text) +
+        return failed(line.number, "bad port number in " + inQuotes(text) +
                                        " (#1 is the first port of that name)");
       ref->occurrence = k;
       port = port.substr(0, hash);
-      if (port.empty()) return failed(line.number, "expected node.port, found " + quoted(text));
+      if (port.empty()) return failed(line.number, "expected node.port, found " + inQuotes(text));
     }
     ref->port = std::string(port);
     return true;
@@ -430,7 +430,7 @@ class Parser {
 
   bool known(int line, const PortRef& ref) {
     if (names_.count(ref.node)) return true;
-    return failed(line, "unknown node " + quoted(ref.node));
+    return failed(line, "unknown node " + inQuotes(ref.node));
   }
 
   bool resolve() {
