@@ -49,6 +49,13 @@ enum PersistMask : uint32_t {
   kPersistLogic = 0x80000,
 };
 
+// Whether `extra` holds settings (INT1, INT2 or VALD); otherwise it holds
+// what the family keeps for itself (a function, an output count, a time),
+// which neither a scene nor a panel may overwrite.
+inline bool extraHoldsSettings(uint32_t persistMask) {
+  return (persistMask & (kPersistInt1 | kPersistInt2 | kPersistValD)) != 0;
+}
+
 // Node colours handed to node-colour.
 struct Colour {
   int32_t rgb[3];

@@ -66,19 +66,22 @@ int valueBlockIndex(uint32_t id) {
 
 const char* loadGeneric(KxInstance inst, const KxLoadState* state) {
   NodeInstance* node = record(inst);
+  const bool extra = extraHoldsSettings(node->persistMask);
   for (;;) {
     const uint32_t id = state->findBlock(state->data, blockTable);
     if (id == 0) return nullptr;
     if (const int i = valueBlockIndex(id); i >= 0) {
       readDoubles(state, &node->values[i], 1);
+    } else if (id == blockTable[kBlockLogic].id) {
+      readIntsInto(state, node->logic, 3);
+    } else if (!extra) {
+      // VALD, INT1 and INT2 are entered and left unread.
     } else if (id == blockTable[kBlockValD].id) {
       readDoubles(state, &node->extra.d, 1);
     } else if (id == blockTable[kBlockInt1].id) {
       readIntsInto(state, &node->extra.i[0], 1);
     } else if (id == blockTable[kBlockInt2].id) {
       readIntsInto(state, node->extra.i, 2);
-    } else if (id == blockTable[kBlockLogic].id) {
-      readIntsInto(state, node->logic, 3);
     }
     state->endBlock(state->data);
   }
@@ -130,7 +133,7 @@ const char* loadVectorDefault(KxInstance inst, const KxLoadState* state) {
       readDoubles(state, &node->values[0], 3);
     } else if (id == blockTable[kBlockVal0 + 1].id) {
       readDoubles(state, &node->values[3], 3);
-    } else if (id == blockTable[kBlockValD].id) {
+    } else if (id == blockTable[kBlockValD].id && extraHoldsSettings(node->persistMask)) {
       readDoubles(state, &node->extra.d, 1);
     }
     state->endBlock(state->data);

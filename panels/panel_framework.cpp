@@ -129,12 +129,20 @@ int32_t fieldSet(const PanelField* table, KxInstance inst, uint32_t id, const vo
   return 1;
 }
 
+// The controls of `extra` exist only where it holds settings.
+bool extraControlRefused(KxInstance inst, uint32_t id) {
+  return id >= 0x8010 && id <= 0x8015 &&
+         !extraHoldsSettings(static_cast<const NodeInstance*>(inst)->persistMask);
+}
+
 }  // namespace
 
 void* panelGet(KxInstance inst, uint32_t id) {
+  if (extraControlRefused(inst, id)) return nullptr;
   return fieldGet(kNodeFields, inst, id);
 }
 int32_t panelSet(KxInstance inst, uint32_t id, void* value) {
+  if (extraControlRefused(inst, id)) return 0;
   return fieldSet(kNodeFields, inst, id, value);
 }
 

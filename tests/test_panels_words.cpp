@@ -376,12 +376,16 @@ TEST_F(PanelWords, SetWritesExactlyItsField) {
   };
   for (const Case& c : cases) {
     alignas(16) unsigned char record[sizeof(NodeInstance)] = {};
+    const uint32_t mask = 0x20000;  // `extra` holds settings
+    std::memcpy(record + offsetof(NodeInstance, persistMask), &mask, sizeof mask);
+    unsigned char before[sizeof record];
+    std::memcpy(before, record, sizeof record);
     unsigned char value[24];
     for (size_t k = 0; k < sizeof value; ++k) value[k] = static_cast<unsigned char>(0xA0 + k);
     EXPECT_EQ(c.set(record, c.id, value), 1) << std::hex << c.id;
     for (size_t k = 0; k < sizeof record; ++k) {
       const bool inside = k >= c.offset && k < c.offset + c.size;
-      const unsigned char want = inside ? value[k - c.offset] : 0;
+      const unsigned char want = inside ? value[k - c.offset] : before[k];
       ASSERT_EQ(record[k], want) << std::hex << c.id << " byte " << std::dec << k;
     }
   }

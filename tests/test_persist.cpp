@@ -170,7 +170,7 @@ TEST(GenericVariant, LoadStoresEveryBlockFoundWhateverTheMask) {
               {id("LGIC"), {}, {4, 5, 6}},     {id("INT1"), {}, {11}},
               {id("VALD"), {2.5f}, {}},        {id("XXXX"), {1.0f}, {}},
               {id("VAL0"), {}, {}}};
-  NodeInstance n = blank(0x01);
+  NodeInstance n = blank(0x01 | 0x40000);
   n.values[0] = 42.0;
   const KxLoadState load = s.loader();
   EXPECT_EQ(kavrix::loadGeneric(&n, &load), nullptr);
@@ -186,7 +186,7 @@ TEST(GenericVariant, LoadStoresEveryBlockFoundWhateverTheMask) {
 TEST(GenericVariant, ShortReadsStoreZero) {
   Store s;
   s.blocks = {{id("INT2"), {}, {8}}, {id("LGIC"), {}, {1}}};
-  NodeInstance n = blank(0);
+  NodeInstance n = blank(0x20000);
   n.extra.i[1] = 99;
   n.logic[1] = n.logic[2] = 5;
   const KxLoadState load = s.loader();

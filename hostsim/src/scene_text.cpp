@@ -101,8 +101,6 @@ bool parseReal(std::string_view text, Real* value) {
   return true;
 }
 
-const std::vector<std::string> kNoComments;
-
 struct Line {
   int number = 0;
   std::vector<std::string_view> words;
@@ -139,7 +137,7 @@ class Parser {
       start = end + 1;
       if (raw.find('\0') != std::string_view::npos) return fail(number, "NUL byte in the text");
 
-      size_t first = raw.find_first_not_of(" \t");
+      size_t first = raw.find_first_not_of(" \t\r");
       if (first == std::string_view::npos) continue;
       if (raw[first] == '#') {
         pending_.emplace_back(raw.substr(first));
@@ -164,13 +162,16 @@ class Parser {
   }
 
  private:
+  // A carriage return separates words too: the writer's line ends drop it.
+  static bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
   static std::vector<std::string_view> split(std::string_view raw) {
     std::vector<std::string_view> words;
     size_t i = 0;
     while (i < raw.size()) {
-      while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+      while (i < raw.size() && blank(raw[i])) ++i;
       size_t j = i;
-      while (j < raw.size() && raw[j] != ' ' && raw[j] != '\t') ++j;
+      while (j < raw.size() && !blank(raw[j])) ++j;
       if (j > i) words.push_back(raw.substr(i, j - i));
       i = j;
     }

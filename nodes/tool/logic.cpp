@@ -15,8 +15,8 @@ namespace {
 constexpr double kTolerance = 2.220446049250313e-16;  // 2^-52
 
 // Logic type bits of KindParam.
-constexpr uintptr_t kTwoComparisons = 1;
-constexpr uintptr_t kVectorRouting = 2;
+[[maybe_unused]] constexpr uintptr_t kTwoComparisons = 1;
+[[maybe_unused]] constexpr uintptr_t kVectorRouting = 2;
 
 struct LogicLayout {
   uint32_t persistMask;
