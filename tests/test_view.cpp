@@ -57,22 +57,12 @@ std::string grey(int32_t y, const std::string& text) {
   return "text 01B0B0B0 0 " + std::to_string(y) + " " + text;
 }
 
-// The panel's switches. The panel family is not built yet, so the test writes
-// the fields its set callback edits.
+// Turns a switch the way a user does: through the node's option panel.
 void setSwitch(Host& host, Node* node, uint32_t id, int32_t on) {
-  (void)host;
-  auto* view = static_cast<kavrix::ViewInstance*>(node->instance);
-  switch (id) {
-    case kShowHex:
-      view->showHex = on;
-      break;
-    case kShowDegS:
-      view->showDegS = on;
-      break;
-    case kShowDegV:
-      view->showDegV = on;
-      break;
-  }
+  hostsim::Panel* panel = nullptr;
+  ASSERT_EQ(host.openPanel(node, &panel), 0);
+  ASSERT_NE(panel, nullptr);
+  host.panelEdit(panel, id, Value::integer(on));
 }
 
 // The rows of a View preview around its values, for tests that vary one row.
@@ -328,12 +318,11 @@ TEST(ViewS, EachDegreeSwitchTurnsOnlyItsGroup) {
     EXPECT_EQ(previewCalls(*host, node), c.calls);
   }
 
-  // Unconnected inputs read 0; "ShowHex" does not concern real numbers.
+  // Unconnected inputs read 0.
   auto fresh = kxtest::openHost();
   ASSERT_TRUE(fresh);
   Node* empty = kxtest::make(*fresh, "KxT_VIEWS");
   ASSERT_NE(empty, nullptr);
-  setSwitch(*fresh, empty, kShowHex, 1);
   Calls zeros = {"box 01000000 0 0 100 80"};
   for (int k = 0; k < 6; ++k) zeros.push_back(grey(13 * k, "+0.00000"));
   zeros.push_back("line 012020E0 0 37 100 37");
@@ -425,6 +414,39 @@ TEST(View, SwitchesAreNeitherSavedNorCopied) {
   ASSERT_NE(copy, nullptr) << error;
   EXPECT_EQ(previewCalls(*host, copy),
             viewCalls("000 : 000 : 000", "0", "+0.000000", "+0.00000", "+0.00000", "+0.00000"));
+}
+
+TEST(View, PanelEditsReachTheHostAndDestroyClosesThePanel) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  Node* withPanel = kxtest::make(*host, "KxT_VIEWI");
+  Node* withoutPanel = kxtest::make(*host, "KxT_VIEW");
+  ASSERT_NE(withPanel, nullptr);
+  ASSERT_NE(withoutPanel, nullptr);
+
+  hostsim::Panel* panel = nullptr;
+  ASSERT_EQ(host->openPanel(withPanel, &panel), 0);
+  ASSERT_NE(panel, nullptr);
+  const int updates = host->instanceUpdateCount();
+  host->panelEdit(panel, kShowHex, Value::integer(1));
+  EXPECT_EQ(host->instanceUpdateCount(), updates + 1);
+  const auto shown = host->panelValue(panel, kShowHex);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->i, 1);
+  EXPECT_EQ(static_cast<const kavrix::ViewInstance*>(withPanel->instance)->panel, panel);
+
+  // Connected inputs never ghost a View option, and their events leave the
+  // panel alone.
+  kxtest::feed(*host, withPanel, "Integer", Value::integer(3));
+  EXPECT_TRUE(host->panelValue(panel, kShowHex).has_value());
+  EXPECT_EQ(panel->refreshCount, 0);  // View inputs have nothing to refresh
+
+  const size_t panels = host->panels().size();
+  host->destroyNode(withoutPanel);
+  EXPECT_EQ(host->panels().size(), panels);
+  EXPECT_FALSE(panel->destroyed);
+  host->destroyNode(withPanel);
+  EXPECT_TRUE(panel->destroyed);
 }
 
 // Rows of the image whose pixels in [x0, x1) include a neutral grey brighter
