@@ -110,4 +110,15 @@ TEST(ViewRender, RefusesAnEmptySurface) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(ViewRender, WithoutCairoSaysImagesAreNotAvailable) {
+  if (hostsim::imagesAvailable()) GTEST_SKIP() << "host built with Cairo";
+  Image image;
+  std::string error;
+  EXPECT_FALSE(hostsim::renderDrawCalls({box(0x01000000, 0, 0, 8, 8)}, 8, 8, &image, &error));
+  EXPECT_NE(error.find("images are not available"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(hostsim::renderPreviewPng({}, 8, 8, ::testing::TempDir() + "none.png", &error));
+  EXPECT_NE(error.find("images are not available"), std::string::npos) << error;
+}
+
 }  // namespace
