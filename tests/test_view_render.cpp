@@ -10,6 +10,12 @@
 
 #include "hostsim/render.h"
 
+// Fontconfig keeps its font caches until the process ends; leak checking
+// in sanitizer builds would otherwise fail every test that sets text.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n";
+}
+
 namespace {
 
 using hostsim::DrawCall;
