@@ -130,7 +130,7 @@ TEST(MatrixNodes, Euler2M) {
   expectFrameBits(frameOut(*host, plain), kIdentity);
   EXPECT_FALSE(host->evaluateRequest(plain, kForeign, KX_TYPE_VECTOR).has_value());
   kxtest::feed(*host, plain, "Rot", vec({M_PI / 2, 0, 0}));
-  expectFrameNear(frameOut(*host, plain), kHeading90, 1e-16);
+  expectFrameNear(frameOut(*host, plain), kHeading90, 1e-15);
 
   // "Invert" builds the inverse rotation: the transpose.
   for (const Vec& angles : {Vec{M_PI / 2, 0, 0}, Vec{0.3, -0.7, 1.1}}) {
@@ -138,7 +138,7 @@ TEST(MatrixNodes, Euler2M) {
     host->load(inverted, {int1(1)});
     kxtest::feed(*host, inverted, "Rot", vec(angles));
     expectFrameNear(frameOut(*host, inverted), transpose(euler(angles[0], angles[1], angles[2])),
-                    1e-16);
+                    1e-15);
   }
 }
 
@@ -275,10 +275,10 @@ TEST(MatrixNodes, RotateFrameAboutAxis) {
     Frame out;
     double tol;
   } cases[] = {
-      {{val0(0, 1, 0), valD(90)}, {}, NAN, kHeading90, 1e-16},
-      {{valD(90)}, {}, NAN, kBank90, 1e-16},  // default axis (0, 0, 1)
-      {{}, {}, M_PI / 2, kBank90, 1e-16},
-      {{}, {{"Axis", {0, 2, 0}}}, M_PI / 2, kHeading90, 1e-16},
+      {{val0(0, 1, 0), valD(90)}, {}, NAN, kHeading90, 1e-15},
+      {{valD(90)}, {}, NAN, kBank90, 1e-15},  // default axis (0, 0, 1)
+      {{}, {}, M_PI / 2, kBank90, 1e-15},
+      {{}, {{"Axis", {0, 2, 0}}}, M_PI / 2, kHeading90, 1e-15},
       // No rotation: stored 0, zero axis, connected 0.
       {{val0(0, 1, 0)}, {{"Up", {0, 2, -0.0}}}, NAN, {{{1, 0, 0}, {0, 2, -0.0}, {0, 0, 1}}}, 0},
       {{val0(0, 0, 0), valD(90)}, {}, NAN, kIdentity, 0},

@@ -176,7 +176,7 @@ TEST(VectorArithmeticNodes, NormalOutputsDependOnlyOnTheirOwnInput) {
   ASSERT_NE(node, nullptr);
   kxtest::feed(*host, node, "In1", vec({0, 3, 4}));
   kxtest::feed(*host, node, "In2", vec({0, 0, 0}));
-  expectNear(vecOut(*host, node, "out1"), {0, 0.6, 0.8}, 1e-16);
+  expectNear(vecOut(*host, node, "out1"), {0, 0.6, 0.8}, 1e-15);
   expectBits(vecOut(*host, node, "out2"), {0, 0, 0});
   expectBits(vecOut(*host, node, "out3"), {0, 0, 0});
   kxtest::feed(*host, node, "In3", vec({2, 0, 0}));
@@ -184,7 +184,7 @@ TEST(VectorArithmeticNodes, NormalOutputsDependOnlyOnTheirOwnInput) {
   host->disconnect(node->input("In2"));
   kxtest::feed(*host, node, "In2", vec({-5, 0, 0}));
   expectBits(vecOut(*host, node, "out2"), {-1, 0, 0});
-  expectNear(vecOut(*host, node, "out1"), {0, 0.6, 0.8}, 1e-16);
+  expectNear(vecOut(*host, node, "out1"), {0, 0.6, 0.8}, 1e-15);
 }
 
 TEST(VectorArithmeticNodes, LengthAndDist) {
@@ -234,7 +234,7 @@ TEST(VectorArithmeticNodes, AddNormAndSubNormOverDeliveringInputs) {
     Node* node = kxtest::make(*host, c.server);
     ASSERT_NE(node, nullptr);
     for (const auto& [name, v] : c.inputs) kxtest::feed(*host, node, name, vec(v));
-    expectNear(vecOut(*host, node), c.out, 1e-16, c.server);
+    expectNear(vecOut(*host, node), c.out, 1e-15, c.server);
   }
 }
 

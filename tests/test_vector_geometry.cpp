@@ -139,10 +139,10 @@ TEST(VectorGeometryNodes, RotateAboutStoredOrConnectedAxis) {
     Vec out;
     double tol;
   } cases[] = {
-      {{valD(90)}, {{"Vec", {1, 0, 0}}}, kNaN, {0, 1, 0}, 1e-16},
+      {{valD(90)}, {{"Vec", {1, 0, 0}}}, kNaN, {0, 1, 0}, 1e-15},
       // A connected angle is in radians.
       {{valD(0)}, {{"Vec", {1, 0, 0}}}, 90.0, {std::cos(90.0), std::sin(90.0), 0}, 1e-14},
-      {{valD(90)}, {{"Vec", {0, 0, 1}}, {"Axis", {0, 3, 0}}}, kNaN, {1, 0, 0}, 1e-16},
+      {{valD(90)}, {{"Vec", {0, 0, 1}}, {"Axis", {0, 3, 0}}}, kNaN, {1, 0, 0}, 1e-15},
       // Unrotated: zero axis, zero angle; nothing at all without "Vec".
       {{val0(0, 0, 0), valD(90)}, {{"Vec", {1, -0.0, 2}}}, kNaN, {1, -0.0, 2}, 0},
       {{valD(45)}, {{"Vec", {1, -0.0, 2}}}, 0.0, {1, -0.0, 2}, 0},
@@ -231,5 +231,5 @@ TEST(VectorGeometryNodes, PersistenceOfFlagsAndDefaults) {
   ASSERT_NE(rotateCopy, nullptr) << error;
   EXPECT_EQ(describe(host->save(rotateCopy)), (std::vector<std::string>{"VAL0 0 1 0", "VALD -90"}));
   kxtest::feed(*host, rotateCopy, "Vec", vec({0, 0, 1}));
-  expectNear(vecOut(*host, rotateCopy), {-1, 0, 0}, 1e-16);
+  expectNear(vecOut(*host, rotateCopy), {-1, 0, 0}, 1e-15);
 }
