@@ -127,15 +127,13 @@ TEST(VectorArithmeticNodes, PairReadsEachInputOverItsOwnDefault) {
 TEST(VectorArithmeticNodes, ClampMinThenMax) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
-  std::string error;
-  Node* node = host->createNode("KxMv_CLMP", &error);
-  if (node == nullptr) GTEST_SKIP() << "the shared Clamp create is not built yet: " << error;
   host->clearCallLog();
-  Node* logged = kxtest::make(*host, "KxMv_CLMP");
+  Node* node = kxtest::make(*host, "KxMv_CLMP");
+  ASSERT_NE(node, nullptr);
   EXPECT_EQ(host->callLog(), (std::vector<std::string>{"nodeColor 50 120 150", "previewMode 0",
                                                        "inputCreate 3 In", "inputCreate 3 Min",
                                                        "inputCreate 3 Max", "outputCreate 3 Out"}));
-  expectBits(vecOut(*host, logged), {0, 0, 0});
+  expectBits(vecOut(*host, node), {0, 0, 0});
   kxtest::feed(*host, node, "In", vec({5, -5, 0.5}));
   expectBits(vecOut(*host, node), {1, 0, 0.5});
   // Crossed bounds: Max wins.
