@@ -71,7 +71,8 @@ TEST(PanelFields, SecondInputDefaultIsSavedAsVal1) {
   kxtest::feed(*host, node, "In1", Value::scalar(3.0));
   EXPECT_EQ(host->panelEdit(panel, 0x8002, Value::scalar(2.0)), 1);
   EXPECT_EQ(kxtest::scalarOut(*host, node), 5.0);
-  const hostsim::Block* val1 = findBlock(host->save(node), "VAL1");
+  const hostsim::Blocks saved = host->save(node);
+  const hostsim::Block* val1 = findBlock(saved, "VAL1");
   ASSERT_NE(val1, nullptr);
   EXPECT_EQ(val1->floats, std::vector<float>{2.0f});
 }
@@ -108,7 +109,8 @@ TEST(PanelFields, MapRangeEndModesAreBothIntegersOfExtra) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(host->panelEdit(panel, 0x8010, Value::integer(3)), 1);
   EXPECT_EQ(host->panelEdit(panel, 0x8011, Value::integer(1)), 1);
-  const hostsim::Block* int2 = findBlock(host->save(node), "INT2");
+  const hostsim::Blocks saved = host->save(node);
+  const hostsim::Block* int2 = findBlock(saved, "INT2");
   ASSERT_NE(int2, nullptr);
   EXPECT_EQ(int2->intValues, (std::vector<int32_t>{3, 1}));
 }
@@ -126,7 +128,8 @@ TEST(PanelFields, RotateAngleIsTheExtraDouble) {
   ASSERT_TRUE(out.has_value());
   EXPECT_NEAR(out->v[0], 0.0, 1e-15);
   EXPECT_NEAR(out->v[1], 1.0, 1e-15);
-  const hostsim::Block* valD = findBlock(host->save(node), "VALD");
+  const hostsim::Blocks saved = host->save(node);
+  const hostsim::Block* valD = findBlock(saved, "VALD");
   ASSERT_NE(valD, nullptr);
   EXPECT_EQ(valD->floats, std::vector<float>{90.0f});
   kxtest::feed(*host, node, "Axis", Value::vector(0.0, 1.0, 0.0));
