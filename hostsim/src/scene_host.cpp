@@ -154,6 +154,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
         return fail(scene, sceneNode.line, "unknown server " + inQuotes(sceneNode.server), error);
       std::string why;
       node = host.createNode(sceneNode.server, &why);
+      if (why.starts_with(sceneNode.server + ": ")) why.erase(0, sceneNode.server.size() + 2);
       if (!node)
         return fail(scene, sceneNode.line,
                     "the module refused to make node " + inQuotes(sceneNode.name) + " of server " +
