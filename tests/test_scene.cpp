@@ -280,3 +280,53 @@ TEST(SceneHost, AModuleThatRefusesNamesTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged copies of the examples: read, built and saved without a crash.
+TEST(SceneHost, DamagedExamplesNeverCrash) {
+  std::mt19937 random(3);
+  for (const auto& entry : fs::directory_iterator(std::string(KAVRIX_SOURCE_DIR) + "/examples")) {
+    if (entry.path().extension() != ".kxs") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string original = buffer.str();
+    auto host = kxtest::openHost();
+    ASSERT_TRUE(host);
+    const char alphabet[] = " \n#.->0123456789abcXYZ_\t-+e";
+    for (int k = 0; k < 300; ++k) {
+      std::string text = original;
+      int edits = 1 + static_cast<int>(random() % 4);
+      for (int e = 0; e < edits && !text.empty(); ++e) {
+        size_t at = random() % text.size();
+        switch (random() % 3) {
+          case 0:
+            text[at] = alphabet[random() % (sizeof alphabet - 1)];
+            break;
+          case 1:
+            text.erase(at, 1 + random() % 8);
+            break;
+          default:
+            text.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]);
+        }
+      }
+      std::string error;
+      auto scene = hostsim::parseScene(text, "damaged.kxs", &error);
+      if (!scene) {
+        EXPECT_EQ(error.rfind("damaged.kxs:", 0), 0u) << error;
+        continue;
+      }
+      hostsim::LoadedScene loaded;
+      if (!hostsim::buildScene(*host, *scene, &loaded, &error)) {
+        EXPECT_EQ(error.rfind("damaged.kxs:", 0), 0u) << error;
+        continue;
+      }
+      hostsim::Scene saved = hostsim::captureScene(*host, loaded);
+      auto again = hostsim::parseScene(hostsim::writeScene(saved), "saved.kxs", &error);
+      EXPECT_TRUE(again) << error;
+    }
+  }
+}
+
+}  // namespace

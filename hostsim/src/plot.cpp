@@ -9,6 +9,7 @@
 
 #if KAVRIX_HAVE_CAIRO
 #include <cairo.h>
+#include <dlfcn.h>
 #endif
 
 namespace hostsim {
@@ -86,6 +87,12 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 bool canPlot() {
   return true;
+}
+
+void releasePlotCaches() {
+  cairo_debug_reset_static_data();
+  // Fontconfig comes with Cairo but is not linked directly: look it up.
+  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
 }
 
 bool writeLinePlot(const std::string& path, const std::vector<double>& x,
@@ -241,6 +248,8 @@ bool writeLinePlot(const std::string& path, const std::vector<double>& x,
 bool canPlot() {
   return false;
 }
+
+void releasePlotCaches() {}
 
 bool writeLinePlot(const std::string& path, const std::vector<double>&,
                    const std::vector<PlotSeries>&, const PlotOptions&, std::string* error) {
