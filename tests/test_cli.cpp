@@ -417,11 +417,57 @@ TEST_F(CliTest, PreviewCallsOfTheViewNodes) {
   if (HasFatalFailure() || IsSkipped()) return;
   Result result = run({"preview", scene, "--frame", "12", "--calls"});
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_NE(result.out.find("preview view (KxT_VIEW) at frame 12, 128x80\n"
-                            "  box 0x01000000 0 0 128 80\n"
-                            "  text 0x01B0B0B0 0 0 \"255 : 127 : 000\"\n"),
-            std::string::npos)
-      << result.out;
+  // The View node: colour, frame, PI and the vector with Time in X.
+  EXPECT_EQ(result.out.substr(0, result.out.find("preview scalars")),
+            "preview view (KxT_VIEW) at frame 12, 128x80\n"
+            "  box 0x01000000 0 0 128 80\n"
+            "  text 0x01B0B0B0 0 0 \"255 : 127 : 000\"\n"
+            "  text 0x01B0B0B0 0 13 \"12\"\n"
+            "  text 0x01B0B0B0 0 26 \"+3.14159\"\n"
+            "  text 0x01B0B0B0 0 39 \"+0.500000\"\n"
+            "  text 0x01B0B0B0 0 51 \"+1.00000\"\n"
+            "  text 0x01B0B0B0 0 63 \"+0.00000\"\n"
+            "  line 0x01F02020 0 11 128 11\n"
+            "  line 0x01F0F060 0 24 128 24\n"
+            "  line 0x012020E0 0 37 128 37\n"
+            "  line 0x0120F0A0 0 74 128 74\n");
+  for (const char* header : {"preview scalars (KxT_VIEWS)", "preview vectors (KxT_VIEWV)",
+                             "preview integers (KxT_VIEWI)"})
+    EXPECT_NE(result.out.find(header), std::string::npos) << header;
+  EXPECT_NE(result.out.find("  text 0x01B0B0B0 0 13 \"-1\"\n"), std::string::npos);
+}
+
+TEST_F(CliTest, PreviewWritesOnePngPerViewNode) {
+  std::string scene = example("view-nodes.kxs");
+  requireNodes(scene);
+  if (HasFatalFailure() || IsSkipped()) return;
+  fs::path out = dir_ / "previews";
+  Result result = run({"preview", scene, "--out", out.string(), "--size", "160x90"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  std::string said;
+  for (const char* name : {"view", "scalars", "vectors", "integers"}) {
+    fs::path png = out / (std::string(name) + ".png");
+    said += "wrote " + png.string() + "\n";
+    EXPECT_EQ(slurp(png).substr(0, 8), "\x89PNG\r\n\x1a\n") << png;
+  }
+  EXPECT_EQ(result.out, said);
+  Result size = run({"preview", scene, "--calls", "--size", "0x9"});
+  EXPECT_EQ(size.code, 2);
+}
+
+TEST_F(CliTest, RunTheShowcase) {
+  std::string scene = example("showcase.kxs");
+  requireNodes(scene);
+  if (HasFatalFailure() || IsSkipped()) return;
+  fs::path out = dir_ / "showcase";
+  Result result = run({"run", scene, "--out", out.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  for (const char* file : {"values.csv", "plot.png", "view-view.png", "view-scalars.png",
+                           "view-vectors.png", "view-integers.png"}) {
+    EXPECT_TRUE(fs::exists(out / file)) << file;
+    EXPECT_NE(result.out.find("wrote " + (out / file).string() + " ("), std::string::npos) << file;
+  }
+  EXPECT_NE(result.out.find("(preview at frame 48)"), std::string::npos);
 }
 
 }  // namespace
