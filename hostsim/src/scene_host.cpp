@@ -72,8 +72,8 @@ Port* resolvePort(const Node& node, const std::vector<std::unique_ptr<Port>>& po
     *message = std::string(what) + " " + inQuotes(ref.node) + " has no " + kind + " " +
                inQuotes(ref.port) + " (" + kind + "s: " + portList(ports) + ")";
   else
-    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) + " " +
-               kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
+    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) +
+               " " + kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
                std::to_string(ref.occurrence);
   return nullptr;
 }
