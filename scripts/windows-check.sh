@@ -55,6 +55,22 @@ cmake --build "$build"
 status=0
 timeout 900 ctest --test-dir "$build" --output-on-failure --timeout 600 || status=$?
 
+# Which mathematics functions give other bits on Windows than on Linux: the
+# same table of inputs through both builds' kernels. Informational only; the
+# differences are those of the two platforms' mathematics libraries.
+if [ "${KAVRIX_MATH_COMPARE:-1}" != 0 ]; then
+  native="$build/native"
+  if cmake -S . -B "$native" -G Ninja -DKAVRIX_BENCH=OFF >"$native.log" 2>&1 &&
+    cmake --build "$native" --target kavrix_math_table >>"$native.log" 2>&1 &&
+    cmake --build "$build" --target kavrix_math_table >>"$native.log" 2>&1 &&
+    timeout 120 wine "$build/tests/kavrix_math_table.exe" >"$build/math-table-windows.txt"; then
+    echo "windows-check: mathematics functions, Linux against Windows (Wine):"
+    "$native/tests/kavrix_math_table" --compare "$build/math-table-windows.txt" || status=1
+  else
+    echo "windows-check: the mathematics comparison did not run (see $native.log)" >&2
+  fi
+fi
+
 # Let the prefix's wineserver go before returning.
 timeout 60 wineserver -w || true
 
