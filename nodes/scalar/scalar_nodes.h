@@ -2,6 +2,8 @@
 // arithmetic, four-input folds and planar geometry.
 #pragma once
 
+#include <cstdint>
+
 #include "callbacks.h"
 
 namespace kavrix {
@@ -36,6 +38,34 @@ double truncate(double x);
 double radiansToDegrees(double x);
 double degreesToRadians(double x);
 double g2pCurve(double x);
+
+// KindParam of createScalarPair and createScalarQuad. Each field is compared
+// as a whole value, never bit by bit.
+enum ScalarNodeFlags : uint32_t {
+  kFlagDefaultsField = 0x0000F,  // which defaults start at 1.0
+  kFlagPairOnesFirst = 0x1,      // pair: values[0]
+  kFlagPairOnesSecond = 0x2,     // pair: values[1]
+  kFlagPairOnesBoth = 0x3,       // pair: values[0] and values[1]
+  kFlagQuadOnesAll = 0xF,        // quad: values[0..3]
+  kFlagQuadOnesX = 0x5,          // quad: values[0] and values[2]
+  kFlagNamesField = 0x000F0,
+  kFlagNamesInPow = 0x10,  // pair: "In", "Pow"
+  kFlagNamesXY = 0x20,     // pair: "X", "Y"; quad: "Ax", "Ay", "Bx", "By"
+  kFlagColourField = 0x00F00,
+  kFlagColourTrigonometric = 0x100,  // pair only
+  kFlagColourArithmetic = 0x200,
+  kFlagPairOutputs = 0x01000,  // pair: outputs "X" and "Y" instead of "Out"
+  kFlagPersistInt1 = 0x10000,  // quad only
+  kFlagPersistInt2 = 0x20000,
+};
+
+// Normalises p in place: 0, or 1 leaving p as it is when its squared length
+// is not above zero (zero or NaN).
+int planarNormalize(double p[2]);
+
+// theta in [0, pi] turned by the side of a pair: -theta, or 2pi - theta with
+// `fullTurn`; `invert` turns on a negative side instead of a positive one.
+double orientAngle(double theta, double side, int32_t invert, int32_t fullTurn);
 
 // Two-input nodes; KindParam of the pair and quad creates is a flags word.
 KX_CREATE(createScalarPair);

@@ -8,6 +8,7 @@
 // no node, connection, time or panel is changed meanwhile.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,8 @@
 
 namespace hostsim {
 
+class Host;
+
 // A value in the layout of one of the four data types.
 struct Value {
   int32_t type = KX_TYPE_SCALAR;
@@ -31,6 +34,18 @@ struct Value {
   static Value color(double r, double g, double b);
   static Value integer(int32_t n);
 };
+
+// Whether an output of type `from` may feed an input of type `to`: the same
+// type, colour and vector either way, scalar or integer into any type, but
+// no colour or vector into a scalar or integer.
+bool convertible(int32_t from, int32_t to);
+// `value` in the layout of `type`: a scalar or integer fills all three
+// components; a scalar becomes an integer cut toward zero, saturated to the
+// 32-bit range, NaN as 0.
+Value convert(const Value& value, int32_t type);
+
+// The event codes this host passes to a module's input-event callback.
+enum InputEvent : int32_t { kInputConnected = 1, kInputDisconnected = 2 };
 
 // One server record of the module's table, as read at load time.
 struct ServerInfo {
@@ -72,10 +87,12 @@ struct Panel;
 struct HintItem {
   uint32_t tag = 0;
   std::vector<uintptr_t> args;  // argument words; list tags without their closing 0
+  bool known = true;            // false: a tag this host does not know, where parsing stopped
 };
 
 // The host's side of one option panel made through "LWXPanel".
 struct Panel {
+  Host* host = nullptr;
   int32_t kind = 0;
   std::vector<KxPanelControl> controls;  // copied, without the closing entry
   std::vector<KxPanelData> data;         // copied, without the closing entry
@@ -96,7 +113,8 @@ struct Input {
   int32_t type = 0;
   std::string name;
   KxInputEventFunc event = nullptr;
-  Output* source = nullptr;  // connected output, or null
+  Output* source = nullptr;                         // connected output, or null
+  std::vector<std::pair<int32_t, int32_t>> events;  // (event, type) of every input event fired
 };
 
 struct Output {
@@ -104,9 +122,12 @@ struct Output {
   size_t index = 0;
   int32_t type = 0;
   std::string name;
+  std::vector<Input*> targets;  // inputs it feeds, in connection order
+  size_t slot = 0;              // index of its entry in a sample's value cache
 };
 
 struct Node {
+  Host* host = nullptr;
   uint64_t serial = 0;  // unique per host
   std::string server;   // server name, or "" for a host constant
   bool constant = false;
@@ -123,9 +144,12 @@ struct Node {
   std::vector<std::unique_ptr<Input>> inputs;
   std::vector<std::unique_ptr<Output>> outputs;
   Panel* panel = nullptr;  // the panel handed over by the last NodeInterface activation
+  int itemRecord = 0;      // stands for the host's item functions
+  // Calls of the module's evaluate for this node; safe to read while evaluating.
+  std::atomic<uint64_t> evaluateCount{0};
 
-  Input* input(std::string_view name) const;   // first input of that name
-  Output* output(std::string_view name) const; // first output of that name
+  Input* input(std::string_view name) const;    // first input of that name
+  Output* output(std::string_view name) const;  // first output of that name
 };
 
 struct HostOptions {
@@ -156,7 +180,7 @@ class Host {
   void refuse(const std::string& service);
   void allow(const std::string& service);
   void setSystemId(uintptr_t id);
-  KxGlobalFunc global() const;                           // the function handed to activation
+  KxGlobalFunc global() const;                              // the function handed to activation
   const std::vector<std::string>& serviceRequests() const;  // every name asked, in order
   void clearServiceRequests();
   // Calls the module made to node, input and output services, one line each,

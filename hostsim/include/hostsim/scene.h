@@ -1,0 +1,129 @@
+// Scene files: a small line-oriented text format that holds a node network
+// for the stand-in host (docs/scene-format.md).
+//
+// A Scene is the parsed text; it needs no module. buildScene makes the nodes
+// on a Host and replays each node's blocks through the module's load
+// callback; captureScene asks every node's save callback for its blocks and
+// gives back the scene with them. Comments travel with the item they precede.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hostsim/host.h"
+
+namespace hostsim {
+
+inline constexpr int kSceneVersion = 1;
+inline constexpr std::string_view kSceneMagic = "kavrix-scene";
+
+// "node.Port" or "node.Port#k": the k-th (1-based) port of that name.
+struct PortRef {
+  std::string node;
+  std::string port;
+  int occurrence = 1;
+  std::string text() const;
+};
+
+struct SceneNode {
+  int line = 0;
+  std::vector<std::string> comments;  // full comment lines before it, '#' included
+  std::string name;
+  bool constant = false;
+  std::string server;  // for module nodes
+  Value value;         // for host constants
+  Blocks blocks;       // for module nodes, in file order
+};
+
+struct SceneConnection {
+  int line = 0;
+  std::vector<std::string> comments;
+  PortRef from;  // an output
+  PortRef to;    // an input
+};
+
+struct SceneWatch {
+  int line = 0;
+  std::vector<std::string> comments;
+  PortRef output;
+};
+
+struct Scene {
+  std::string file;                         // the name used in messages
+  std::vector<std::string> headerComments;  // before the version line
+  double framesPerSecond = 24.0;
+  int32_t firstFrame = 0;
+  int32_t lastFrame = 0;
+  std::vector<std::string> fpsComments, framesComments;
+  std::vector<SceneNode> nodes;
+  std::vector<SceneConnection> connections;
+  std::vector<SceneWatch> watches;
+  std::vector<std::string> trailingComments;
+
+  const SceneNode* findNode(std::string_view name) const;
+};
+
+// ---- Numbers, written so that they read back to the same bits.
+std::string formatDouble(double value);  // shortest round trip; inf, -inf, nan
+std::string formatFloat(float value);    // likewise; a NaN other than the
+                                         // default quiet ones as nan(0xBITS)
+bool parseDouble(std::string_view text, double* value);
+bool parseFloat(std::string_view text, float* value);
+bool parseInt32(std::string_view text, int32_t* value);
+
+// The block identifiers a scene names by four characters or token.
+struct BlockName {
+  uint32_t id;
+  const char* chars;
+  const char* token;
+  bool ints;  // what the module writes under this id
+};
+const std::vector<BlockName>& blockNames();
+std::string blockIdText(uint32_t id);  // "VAL0", or 0xHHHHHHHH for other ids
+
+// ---- Text
+
+// Parses a scene; on failure `error` is "FILE:LINE: message".
+std::optional<Scene> parseScene(std::string_view text, const std::string& file, std::string* error);
+std::optional<Scene> readSceneFile(const std::string& path, std::string* error);
+std::string writeScene(const Scene& scene);
+// Writes the whole text to a temporary file in the same folder, flushes it
+// to the disk and renames it over `path`, so a failure leaves the old file.
+bool writeTextFileAtomically(const std::string& path, std::string_view text, std::string* error);
+bool writeSceneFile(const std::string& path, const Scene& scene, std::string* error);
+
+// ---- On a host
+
+struct LoadedScene {
+  Scene scene;
+  std::vector<Node*> nodes;      // parallel to scene.nodes
+  std::vector<Output*> watches;  // parallel to scene.watches
+
+  Node* node(std::string_view name) const;
+  const SceneNode* sceneNode(const Node* node) const;
+};
+
+// The k-th port of a name on a node, or null.
+Input* findInput(const Node& node, std::string_view name, int occurrence);
+Output* findOutput(const Node& node, std::string_view name, int occurrence);
+// Which occurrence of its name a port is (1 for the first).
+int occurrenceOf(const Node& node, const Input* input);
+int occurrenceOf(const Node& node, const Output* output);
+
+const char* typeName(int32_t type);  // "colour", "scalar", "vector", "integer"
+
+// Makes the scene's nodes, loads their blocks, connects them and sets the
+// host's frame rate. On failure `error` is "FILE:LINE: message" and the
+// nodes made so far stay on the host.
+bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string* error);
+// The scene with every module node's blocks as its save callback writes them.
+Scene captureScene(Host& host, const LoadedScene& loaded);
+
+// Differences between two scenes, one line each ("node a: block VAL0 ..."),
+// comments and line numbers aside; empty when they are the same.
+std::vector<std::string> compareScenes(const Scene& a, const Scene& b);
+
+}  // namespace hostsim

@@ -1,0 +1,510 @@
+// Loading, the module's table, nodes, connections and time.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "impl.h"
+
+namespace hostsim {
+
+namespace {
+
+// Bounds on tables that a faulty module might not end.
+constexpr size_t kMaxServers = 10000;
+constexpr size_t kMaxTags = 10000;
+
+std::string hex(uint32_t word) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", word);
+  return text;
+}
+
+bool readTable(const std::string& path, const KxServerRecord* table,
+               std::vector<ServerInfo>* servers, std::string* error) {
+  if (table == nullptr) {
+    *error = path + ": the descriptor has no server table";
+    return false;
+  }
+  for (size_t i = 0;; ++i) {
+    if (i == kMaxServers) {
+      *error =
+          path + ": no end record in the first " + std::to_string(kMaxServers) + " server records";
+      return false;
+    }
+    const KxServerRecord& record = table[i];
+    if (record.className == nullptr && record.serverName == nullptr && record.activate == nullptr &&
+        record.tags == nullptr) {
+      return true;
+    }
+    if (record.className == nullptr || record.serverName == nullptr) {
+      *error = path + ": server record " + std::to_string(i) + " has a null name";
+      return false;
+    }
+    ServerInfo info;
+    info.position = i;
+    info.className = record.className;
+    info.name = record.serverName;
+    info.activate = record.activate;
+    info.hasTags = record.tags != nullptr;
+    for (size_t k = 0; info.hasTags; ++k) {
+      if (k == kMaxTags) {
+        *error = path + ": tag list of " + info.name + " has no end entry";
+        return false;
+      }
+      const KxTag& tag = record.tags[k];
+      if (tag.text == nullptr) {
+        if (tag.code == 0) break;
+        *error = path + ": tag list of " + info.name + " has a null text";
+        return false;
+      }
+      info.tags.emplace_back(tag.code, tag.text);
+      if (tag.code == KX_TAG_USER_NAME && info.userName.empty()) info.userName = tag.text;
+      if (tag.code == KX_TAG_GROUP && info.group.empty()) info.group = tag.text;
+    }
+    servers->push_back(std::move(info));
+  }
+}
+
+}  // namespace
+
+Input* Node::input(std::string_view name) const {
+  for (const auto& port : inputs) {
+    if (port->name == name) return port.get();
+  }
+  return nullptr;
+}
+
+Output* Node::output(std::string_view name) const {
+  for (const auto& port : outputs) {
+    if (port->name == name) return port.get();
+  }
+  return nullptr;
+}
+
+Host::Host() : impl_(std::make_unique<Impl>()) {
+  impl_->self = this;
+}
+
+std::unique_ptr<Host> Host::open(const std::string& path, const HostOptions& options,
+                                 std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  std::unique_ptr<Host> host(new Host());
+  Impl& impl = *host->impl_;
+  impl.options = options;
+  if (!impl.claimSlot(error)) return nullptr;
+  impl.fillServiceRecords();
+
+  impl.file = ModuleFile::load(path, error);
+  if (impl.file == nullptr) return nullptr;
+  const auto* descriptor =
+      static_cast<const KxModuleDescriptor*>(impl.file->symbol("_mod_descrip"));
+  if (descriptor == nullptr) {
+    *error = path + ": no exported _mod_descrip";
+    return nullptr;
+  }
+  if (descriptor->sync != KX_MODULE_SYNC) {
+    *error = path + ": wrong sync word " + hex(descriptor->sync) + " (expected " +
+             hex(KX_MODULE_SYNC) + ")";
+    return nullptr;
+  }
+  if (descriptor->version != KX_MODULE_VERSION) {
+    *error = path + ": wrong interface version " + std::to_string(descriptor->version) +
+             " (expected " + std::to_string(KX_MODULE_VERSION) + ")";
+    return nullptr;
+  }
+  if (descriptor->machine != KX_MODULE_MACHINE) {
+    *error = path + ": wrong machine word " + hex(descriptor->machine) + " (expected " +
+             hex(KX_MODULE_MACHINE) + ")";
+    return nullptr;
+  }
+  impl.descriptor = descriptor;
+  if (descriptor->startup != nullptr) impl.startupValue = descriptor->startup();
+  impl.started = true;
+  if (!readTable(path, descriptor->servers, &impl.servers, error)) return nullptr;
+  return host;
+}
+
+Host::~Host() {
+  Impl& impl = *impl_;
+  // Closing the scene: every node goes, without input events.
+  for (auto& node : impl.nodes) {
+    if (!node->constant && node->instance != nullptr && node->instFuncs.destroy != nullptr) {
+      node->instFuncs.destroy(node->instance);
+    }
+    node->instance = nullptr;
+  }
+  impl.nodes.clear();
+  if (impl.started && impl.descriptor->shutdown != nullptr) {
+    impl.descriptor->shutdown(impl.startupValue);
+  }
+  impl.releaseSlot();
+  impl.file.reset();
+}
+
+const KxModuleDescriptor& Host::descriptor() const {
+  return *impl_->descriptor;
+}
+void* Host::startupValue() const {
+  return impl_->startupValue;
+}
+const std::vector<ServerInfo>& Host::servers() const {
+  return impl_->servers;
+}
+
+const ServerInfo* Host::Impl::server(std::string_view className, std::string_view name) const {
+  for (const ServerInfo& info : servers) {
+    if (info.className == className && info.name == name) return &info;
+  }
+  return nullptr;
+}
+
+const ServerInfo* Host::findServer(std::string_view className, std::string_view name) const {
+  return impl_->server(className, name);
+}
+
+// ---- Services
+
+void Host::refuse(const std::string& service) {
+  if (!impl_->isRefused(service)) impl_->options.refused.push_back(service);
+}
+
+void Host::allow(const std::string& service) {
+  auto& refused = impl_->options.refused;
+  refused.erase(std::remove(refused.begin(), refused.end(), service), refused.end());
+}
+
+void Host::setSystemId(uintptr_t id) {
+  impl_->options.systemId = id;
+}
+KxGlobalFunc Host::global() const {
+  return impl_->global;
+}
+const std::vector<std::string>& Host::serviceRequests() const {
+  return impl_->serviceRequests;
+}
+void Host::clearServiceRequests() {
+  impl_->serviceRequests.clear();
+}
+const std::vector<std::string>& Host::callLog() const {
+  return impl_->callLog;
+}
+void Host::clearCallLog() {
+  impl_->callLog.clear();
+}
+int Host::instanceUpdateCount() const {
+  return impl_->instanceUpdateCount;
+}
+
+// ---- Activation
+
+int32_t Host::activateHandler(std::string_view server, HandlerSlots& slots) {
+  const ServerInfo* info = impl_->server("NodeHandler", server);
+  if (info == nullptr || info->activate == nullptr) return -1;
+  slots.handler.inst = &slots.inst;
+  slots.handler.item = &slots.itemRecord;
+  slots.handler.rend = &slots.rend;
+  return info->activate(impl_->options.handlerVersion, impl_->global, &slots.handler, nullptr);
+}
+
+int32_t Host::activateInterface(std::string_view server, KxNodeInterface& record) {
+  const ServerInfo* info = impl_->server("NodeInterface", server);
+  if (info == nullptr || info->activate == nullptr) return -1;
+  return info->activate(impl_->options.interfaceVersion, impl_->global, &record, nullptr);
+}
+
+// ---- Nodes
+
+Node* Host::Impl::newNode() {
+  auto node = std::make_unique<Node>();
+  node->host = self;
+  node->serial = nextSerial++;
+  node->handler.inst = &node->instFuncs;
+  node->handler.item = &node->itemRecord;
+  node->handler.rend = &node->renderFuncs;
+  nodes.push_back(std::move(node));
+  return nodes.back().get();
+}
+
+Node* Host::createNode(std::string_view server, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  const std::string name(server);
+  const ServerInfo* info = impl_->server("NodeHandler", server);
+  if (info == nullptr) {
+    *error = "no \"NodeHandler\" server named " + name;
+    return nullptr;
+  }
+  if (info->activate == nullptr) {
+    *error = name + ": the server has no activation entry";
+    return nullptr;
+  }
+  Node* node = impl_->newNode();
+  node->server = name;
+  auto discard = [&] {
+    auto& nodes = impl_->nodes;
+    nodes.erase(std::find_if(nodes.begin(), nodes.end(),
+                             [&](const auto& held) { return held.get() == node; }));
+  };
+  const int32_t result =
+      info->activate(impl_->options.handlerVersion, impl_->global, &node->handler, nullptr);
+  if (result != 0) {
+    *error = name + ": \"NodeHandler\" activation returned " + std::to_string(result);
+    discard();
+    return nullptr;
+  }
+  if (node->instFuncs.create == nullptr) {
+    *error = name + ": activation installed no create callback";
+    discard();
+    return nullptr;
+  }
+  const char* errorText = nullptr;
+  node->instance = node->instFuncs.create(node->instFuncs.priv, node, &errorText);
+  if (node->instance == nullptr) {
+    *error = name + ": create failed" +
+             (errorText != nullptr ? std::string(": ") + errorText : " without an error text");
+    discard();
+    return nullptr;
+  }
+  return node;
+}
+
+Node* Host::createConstant(const Value& value) {
+  Node* node = impl_->newNode();
+  node->constant = true;
+  node->constantValue = value;
+  auto output = std::make_unique<Output>();
+  output->node = node;
+  output->type = value.type;
+  output->name = "Out";
+  output->slot = impl_->outputSlots++;
+  node->outputs.push_back(std::move(output));
+  return node;
+}
+
+void Host::setConstant(Node* node, const Value& value) {
+  if (node == nullptr || !node->constant) return;
+  node->constantValue = convert(value, node->outputs.front()->type);
+}
+
+Node* Host::copyNode(Node* source, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  if (source == nullptr) {
+    *error = "no node to copy";
+    return nullptr;
+  }
+  if (source->constant) return createConstant(source->constantValue);
+  Node* node = createNode(source->server, error);
+  if (node == nullptr) return nullptr;
+  if (node->instFuncs.copy != nullptr) {
+    if (const char* text = node->instFuncs.copy(node->instance, source->instance)) {
+      *error = source->server + ": copy failed: " + text;
+      destroyNode(node);
+      return nullptr;
+    }
+  }
+  return node;
+}
+
+void Host::destroyNode(Node* node) {
+  if (node == nullptr || node->host != this) return;
+  for (auto& input : node->inputs) {
+    if (input->source != nullptr) {
+      impl_->unlink(input.get());
+      impl_->fireInputEvent(input.get(), kInputDisconnected);
+    }
+  }
+  for (auto& output : node->outputs) {
+    const std::vector<Input*> targets = output->targets;
+    for (Input* target : targets) {
+      impl_->unlink(target);
+      impl_->fireInputEvent(target, kInputDisconnected);
+    }
+  }
+  if (!node->constant && node->instance != nullptr && node->instFuncs.destroy != nullptr) {
+    node->instFuncs.destroy(node->instance);
+  }
+  node->instance = nullptr;
+  auto& nodes = impl_->nodes;
+  nodes.erase(std::find_if(nodes.begin(), nodes.end(),
+                           [&](const auto& held) { return held.get() == node; }));
+}
+
+const std::vector<std::unique_ptr<Node>>& Host::nodes() const {
+  return impl_->nodes;
+}
+
+// ---- Connections
+
+void Host::Impl::fireInputEvent(Input* input, int32_t event) {
+  input->events.emplace_back(event, input->type);
+  if (input->event != nullptr && input->node->instance != nullptr) {
+    input->event(input->node->instance, input, event, input->type);
+  }
+}
+
+void Host::Impl::unlink(Input* input) {
+  Output* source = input->source;
+  if (source == nullptr) return;
+  auto& targets = source->targets;
+  targets.erase(std::remove(targets.begin(), targets.end(), input), targets.end());
+  input->source = nullptr;
+}
+
+namespace {
+
+// Whether `from` can be reached downstream of `to`, so that feeding `to`
+// from `from` would close a loop. Searches upstream of `from` and
+// downstream of `to` in turn and stops when either side runs out, so
+// growing a long chain at either end costs little.
+bool closesLoop(Node* from, Node* to) {
+  if (from == to) return true;
+  std::vector<Node*> up{from}, down{to};
+  std::unordered_set<Node*> seenUp{from}, seenDown{to};
+  size_t upAt = 0, downAt = 0;
+  while (upAt < up.size() && downAt < down.size()) {
+    Node* u = up[upAt++];
+    for (const auto& input : u->inputs) {
+      if (input->source == nullptr) continue;
+      Node* next = input->source->node;
+      if (next == to) return true;
+      if (seenUp.insert(next).second) up.push_back(next);
+    }
+    Node* d = down[downAt++];
+    for (const auto& output : d->outputs) {
+      for (Input* target : output->targets) {
+        Node* next = target->node;
+        if (next == from) return true;
+        if (seenDown.insert(next).second) down.push_back(next);
+      }
+    }
+  }
+  return false;
+}
+
+std::string portText(const std::string& name, int32_t type) {
+  return "\"" + name + "\" (type " + std::to_string(type) + ")";
+}
+
+}  // namespace
+
+bool Host::connect(Output* from, Input* to, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  if (from == nullptr || to == nullptr) {
+    *error = "no such output or input";
+    return false;
+  }
+  if (from->node->host != this || to->node->host != this) {
+    *error = "the output and input must belong to this host";
+    return false;
+  }
+  if (!convertible(from->type, to->type)) {
+    *error = "type mismatch: output " + portText(from->name, from->type) + " cannot feed input " +
+             portText(to->name, to->type);
+    return false;
+  }
+  if (to->source == from) return true;
+  if (closesLoop(from->node, to->node)) {
+    *error =
+        "connecting output \"" + from->name + "\" to input \"" + to->name + "\" would make a cycle";
+    return false;
+  }
+  if (to->source != nullptr) {
+    impl_->unlink(to);
+    impl_->fireInputEvent(to, kInputDisconnected);
+  }
+  to->source = from;
+  from->targets.push_back(to);
+  impl_->fireInputEvent(to, kInputConnected);
+  return true;
+}
+
+bool Host::connect(Node* from, std::string_view output, Node* to, std::string_view input,
+                   std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  if (from == nullptr || to == nullptr) {
+    *error = "no node";
+    return false;
+  }
+  Output* out = from->output(output);
+  if (out == nullptr) {
+    *error = "no output named \"" + std::string(output) + "\"";
+    return false;
+  }
+  Input* in = to->input(input);
+  if (in == nullptr) {
+    *error = "no input named \"" + std::string(input) + "\"";
+    return false;
+  }
+  return connect(out, in, error);
+}
+
+void Host::disconnect(Input* to) {
+  if (to == nullptr || to->source == nullptr || to->node->host != this) return;
+  impl_->unlink(to);
+  impl_->fireInputEvent(to, kInputDisconnected);
+}
+
+// ---- Time and scene
+
+void Host::setFramesPerSecond(double fps) {
+  impl_->sceneInfo.framesPerSecond = fps;
+  impl_->timeInfo.time = double(impl_->timeInfo.frame) / fps;
+}
+
+void Host::setFrame(int32_t frame) {
+  KxTimeInfo& time = impl_->timeInfo;
+  if (frame == time.frame) return;
+  time.frame = frame;
+  time.time = double(frame) / impl_->sceneInfo.framesPerSecond;
+  for (const auto& node : impl_->nodes) {
+    if (node->constant || node->instance == nullptr || node->renderFuncs.newTime == nullptr) {
+      continue;
+    }
+    node->renderFuncs.newTime(node->instance, time.frame, time.time);
+  }
+}
+
+const KxTimeInfo& Host::timeInfo() const {
+  return impl_->timeInfo;
+}
+KxTimeInfo& Host::mutableTimeInfo() {
+  return impl_->timeInfo;
+}
+
+// ---- Previews
+
+namespace {
+
+struct PreviewCall {
+  Node* node;
+  int32_t width, height;
+};
+
+void previewBody(void* argument) {
+  const auto* call = static_cast<const PreviewCall*>(argument);
+  call->node->handler.customPreview(call->node->instance, call->width, call->height);
+}
+
+}  // namespace
+
+std::vector<DrawCall> Host::preview(Node* node, int32_t width, int32_t height) {
+  if (node == nullptr || node->host != this || node->constant ||
+      node->handler.customPreview == nullptr) {
+    return {};
+  }
+  impl_->recorder.begin(node);
+  PreviewCall call{node, width, height};
+  if (impl_->deepGraph()) {
+    runOnLargeStack(previewBody, &call);
+  } else {
+    previewBody(&call);
+  }
+  return impl_->recorder.finish();
+}
+
+}  // namespace hostsim

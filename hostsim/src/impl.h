@@ -1,0 +1,83 @@
+// The host's inner state, shared by the files of the stand-in host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw_recorder.h"
+#include "hostsim/host.h"
+#include "module_file.h"
+
+namespace hostsim {
+
+struct SampleContext;
+
+struct Host::Impl {
+  Host* self = nullptr;
+  std::unique_ptr<ModuleFile> file;
+  const KxModuleDescriptor* descriptor = nullptr;
+  void* startupValue = nullptr;
+  bool started = false;
+  std::vector<ServerInfo> servers;
+
+  HostOptions options;
+  int slot = -1;  // index in the pool of context-free entry points
+  KxGlobalFunc global = nullptr;
+  KxInstanceUpdateFunc instanceUpdate = nullptr;
+  std::vector<std::string> serviceRequests;
+  std::vector<std::string> callLog;
+  int instanceUpdateCount = 0;
+
+  // Service records; the module keeps their addresses for as long as it is loaded.
+  KxNodeFuncs nodeFuncs{};
+  KxInputFuncs inputFuncs{};
+  KxOutputFuncs outputFuncs{};
+  KxSceneInfo sceneInfo{};
+  KxTimeInfo timeInfo{};
+  KxTextureFuncs textureFuncs{};
+  KxDrawFuncs drawFuncs{};
+  KxPanelFuncs panelFuncs{};
+
+  std::vector<std::unique_ptr<Node>> nodes;
+  std::vector<std::unique_ptr<Panel>> panels;
+  uint64_t nextSerial = 1;
+  size_t outputSlots = 0;  // entries a sample's value cache needs
+  DrawRecorder recorder;
+
+  static Impl* of(const Host* host) { return host->impl_.get(); }
+
+  // ---- services.cpp
+  bool claimSlot(std::string* error);
+  void releaseSlot();
+  void fillServiceRecords();
+  void* service(const char* name);
+  int32_t instanceUpdateCall(const char* className, KxInstance inst);
+  KxPanelID panelCreate(int32_t kind, const KxPanelControl* controls);
+  bool isRefused(const std::string& name) const;
+
+  // ---- host.cpp
+  const ServerInfo* server(std::string_view className, std::string_view name) const;
+  Node* newNode();
+  void fireInputEvent(Input* input, int32_t event);
+  void unlink(Input* input);  // breaks a connection without an event
+  Panel* findPanel(KxPanelID id) const;
+
+  // ---- evaluate.cpp
+  Value valueOf(SampleContext& context, Output* output);
+  SampleContext* ownContext(void* access) const;
+  bool deepGraph() const;
+};
+
+// Runs `body` on a thread with a 512 MiB stack, so that module evaluate
+// calls nested once per node of a long chain cannot overflow; inline when
+// no such thread can be made.
+void runOnLargeStack(void (*body)(void*), void* argument);
+
+// Writes `value` into `destination` in the layout of `type`.
+void writeValue(const Value& value, int32_t type, void* destination);
+// Reads a value of `type` from `source`.
+Value readValue(int32_t type, const void* source);
+
+}  // namespace hostsim

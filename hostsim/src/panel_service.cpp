@@ -1,0 +1,194 @@
+// The "LWXPanel" service: records everything a module describes, so tests
+// can read the panel back and drive its get and set callbacks.
+#include <cstring>
+
+#include "impl.h"
+
+namespace hostsim {
+
+namespace {
+
+// Bounds on tables that a faulty module might not end.
+constexpr size_t kMaxTableEntries = 10000;
+constexpr size_t kMaxHintWords = 10000;
+
+Panel* asPanel(KxPanelID id) {
+  return static_cast<Panel*>(id);
+}
+
+template <typename Entry>
+std::vector<Entry> copyTable(const Entry* table) {
+  std::vector<Entry> copy;
+  if (table == nullptr) return copy;
+  for (size_t i = 0; i < kMaxTableEntries && table[i].id != 0; ++i) copy.push_back(table[i]);
+  return copy;
+}
+
+// Argument words of a tag with a fixed count, or -1 for a list ended by 0.
+int tagArity(uint32_t tag) {
+  switch (tag) {
+    case KX_HINT_CHANGE_NOTIFY:
+    case KX_HINT_NO_EFFECT:
+      return 1;
+    case KX_HINT_INPUT_DEFAULT:
+      return 2;
+    case KX_HINT_CHOICE_ITEMS:
+      return 3;
+    case KX_HINT_SIDE_BY_SIDE:
+    case KX_HINT_GROUP_END:
+      return -1;
+    default:
+      return -2;
+  }
+}
+
+std::vector<HintItem> parseHints(const uintptr_t* words, KxPanelChangedFunc* changeNotify) {
+  std::vector<HintItem> items;
+  if (words == nullptr) return items;
+  size_t at = 0;
+  while (at < kMaxHintWords && words[at] != 0) {
+    HintItem item;
+    item.tag = uint32_t(words[at++]);
+    const int arity = tagArity(item.tag);
+    if (arity == -2) {
+      item.known = false;
+      items.push_back(std::move(item));
+      break;
+    }
+    if (arity >= 0) {
+      for (int k = 0; k < arity && at < kMaxHintWords; ++k) item.args.push_back(words[at++]);
+    } else {
+      while (at < kMaxHintWords && words[at] != 0) item.args.push_back(words[at++]);
+      ++at;  // the list's own closing 0
+    }
+    if (item.tag == KX_HINT_CHANGE_NOTIFY && !item.args.empty()) {
+      const uintptr_t word = item.args[0];
+      static_assert(sizeof word == sizeof *changeNotify);
+      std::memcpy(changeNotify, &word, sizeof word);
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void panelDescribe(KxPanelID id, const KxPanelData* data, KxPanelGetFunc get, KxPanelSetFunc set) {
+  Panel* panel = asPanel(id);
+  if (panel == nullptr) return;
+  panel->data = copyTable(data);
+  panel->get = get;
+  panel->set = set;
+}
+
+void panelHint(KxPanelID id, uint32_t hintId, const uintptr_t* hints) {
+  Panel* panel = asPanel(id);
+  if (panel == nullptr) return;
+  panel->hints.push_back(parseHints(hints, &panel->changeNotify));
+  panel->hintIds.push_back(hintId);
+}
+
+void panelBindInstance(KxPanelID id, KxInstance inst) {
+  if (Panel* panel = asPanel(id)) panel->bound = inst;
+}
+
+void panelSetData(KxPanelID id, uint32_t dataId, void* data) {
+  if (Panel* panel = asPanel(id)) panel->dataSlots[dataId] = data;
+}
+
+void* panelGetData(KxPanelID id, uint32_t dataId) {
+  const Panel* panel = asPanel(id);
+  if (panel == nullptr) return nullptr;
+  const auto found = panel->dataSlots.find(dataId);
+  return found != panel->dataSlots.end() ? found->second : nullptr;
+}
+
+void panelRefresh(KxPanelID id, KxInputID, int32_t, int32_t) {
+  if (Panel* panel = asPanel(id)) ++panel->refreshCount;
+}
+
+void panelDestroy(KxPanelID id) {
+  if (Panel* panel = asPanel(id)) panel->destroyed = true;  // kept for inspection
+}
+
+// The data type named for `id` in the panel's data description, or null.
+const char* dataType(const Panel* panel, uint32_t id) {
+  for (const KxPanelData& entry : panel->data) {
+    if (entry.id == id) return entry.kind;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void fillPanelFuncs(KxPanelFuncs* funcs) {
+  funcs->create = nullptr;  // bound to the host's slot
+  funcs->describe = panelDescribe;
+  funcs->hint = panelHint;
+  funcs->bindInstance = panelBindInstance;
+  funcs->setData = panelSetData;
+  funcs->getData = panelGetData;
+  funcs->refresh = panelRefresh;
+  funcs->destroy = panelDestroy;
+}
+
+KxPanelID Host::Impl::panelCreate(int32_t kind, const KxPanelControl* controls) {
+  auto panel = std::make_unique<Panel>();
+  panel->host = self;
+  panel->kind = kind;
+  panel->controls = copyTable(controls);
+  panels.push_back(std::move(panel));
+  return panels.back().get();
+}
+
+Panel* Host::Impl::findPanel(KxPanelID id) const {
+  for (const auto& panel : panels) {
+    if (panel.get() == id) return panel.get();
+  }
+  return nullptr;
+}
+
+int32_t Host::openPanel(Node* node, Panel** panel) {
+  if (panel != nullptr) *panel = nullptr;
+  if (node == nullptr || node->constant) return -1;
+  KxNodeInterface record{node->instance, nullptr, nullptr, nullptr};
+  const int32_t result = activateInterface(node->server, record);
+  Panel* found = impl_->findPanel(record.panel);
+  if (result == 0) node->panel = found;
+  if (panel != nullptr) *panel = found;
+  return result;
+}
+
+std::optional<Value> Host::panelValue(Panel* panel, uint32_t id) {
+  if (panel == nullptr || panel->get == nullptr) return std::nullopt;
+  const char* type = dataType(panel, id);
+  if (type == nullptr) return std::nullopt;
+  const void* address = panel->get(panel->bound, id);
+  if (address == nullptr) return std::nullopt;
+  const std::string_view kind = type;
+  if (kind == "float" || kind == "percent") return readValue(KX_TYPE_SCALAR, address);
+  if (kind == "float3") return readValue(KX_TYPE_VECTOR, address);
+  if (kind == "integer") return readValue(KX_TYPE_INTEGER, address);
+  return std::nullopt;
+}
+
+int32_t Host::panelEdit(Panel* panel, uint32_t id, const Value& value) {
+  if (panel == nullptr || panel->set == nullptr) return 0;
+  int32_t type = value.type;
+  if (const char* kind = dataType(panel, id)) {
+    const std::string_view name = kind;
+    if (name == "float" || name == "percent") type = KX_TYPE_SCALAR;
+    if (name == "float3") type = KX_TYPE_VECTOR;
+    if (name == "integer") type = KX_TYPE_INTEGER;
+  }
+  const Value typed = convert(value, type);
+  double buffer[3] = {0.0, 0.0, 0.0};  // room for the widest layout
+  writeValue(typed, type, buffer);
+  const int32_t result = panel->set(panel->bound, id, buffer);
+  if (panel->changeNotify != nullptr) panel->changeNotify(panel, id, id, 1);
+  return result;
+}
+
+const std::vector<std::unique_ptr<Panel>>& Host::panels() const {
+  return impl_->panels;
+}
+
+}  // namespace hostsim

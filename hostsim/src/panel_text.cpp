@@ -1,0 +1,323 @@
+#include "hostsim/panel_text.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+namespace hostsim {
+
+namespace {
+
+// Longest choice list read before a missing closing null is taken as a fault.
+constexpr size_t kMaxChoices = 256;
+
+std::string hexId(uint32_t id) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%04X", static_cast<unsigned>(id));
+  return buffer;
+}
+
+std::string text(const char* s) {
+  return s != nullptr ? s : "";
+}
+
+bool isChoice(std::string_view cls) {
+  return cls == "iChoice" || cls == "iPopChoice";
+}
+
+std::string dataTypeOf(const Panel& panel, const KxPanelControl& control) {
+  for (const KxPanelData& entry : panel.data) {
+    if (entry.id == control.id) return text(entry.kind);
+  }
+  // No description: the class says it (switches and choices hold integers).
+  const std::string cls = text(control.kind);
+  if (cls == "iBoolean" || isChoice(cls)) return "integer";
+  return cls;
+}
+
+std::vector<std::string> choicesOf(const Panel& panel, uint32_t id) {
+  std::vector<std::string> items;
+  for (const auto& array : panel.hints) {
+    for (const HintItem& item : array) {
+      if (item.tag != KX_HINT_CHOICE_ITEMS || item.args.size() < 2 || item.args[0] != id) {
+        continue;
+      }
+      items.clear();
+      const auto* list = reinterpret_cast<const char* const*>(item.args[1]);
+      for (size_t k = 0; list != nullptr && list[k] != nullptr && k < kMaxChoices; ++k) {
+        items.emplace_back(list[k]);
+      }
+    }
+  }
+  return items;
+}
+
+bool listedIn(const HintItem& item, uint32_t id) {
+  for (uintptr_t word : item.args) {
+    if (word == id) return true;
+  }
+  return false;
+}
+
+std::string number(double x) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return std::string(buffer, result.ptr);
+}
+
+std::string valueText(const PanelControlView& view) {
+  if (!view.value) return "ghosted";
+  const Value& value = *view.value;
+  if (view.dataType == "float3") {
+    return number(value.v[0]) + ", " + number(value.v[1]) + ", " + number(value.v[2]);
+  }
+  if (view.dataType == "integer") {
+    std::string out = std::to_string(value.i);
+    if (view.cls == "iBoolean") out += value.i == 0 ? " (off)" : value.i == 1 ? " (on)" : "";
+    if (isChoice(view.cls)) {
+      out += "  items:";
+      for (size_t k = 0; k < view.choices.size(); ++k) {
+        const bool chosen = value.i >= 0 && size_t(value.i) == k;
+        out += (k == 0 ? " " : " | ") + std::string(chosen ? "[" : "") + view.choices[k] +
+               (chosen ? "]" : "");
+      }
+    }
+    return out;
+  }
+  return number(value.v[0]);
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// The whole text as one double; "+" and the special values allowed.
+std::optional<double> parseDouble(std::string_view s) {
+  s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  double x = 0.0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return x;
+}
+
+// Decimal or 0x-hexadecimal, within the 32-bit signed range.
+std::optional<int32_t> parseInt32(std::string_view s) {
+  s = trim(s);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  int base = 10;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  if (s.empty()) return std::nullopt;
+  uint64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, base);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  if (negative ? magnitude > 0x80000000u : magnitude > 0x7FFFFFFFu) return std::nullopt;
+  return negative ? int32_t(-int64_t(magnitude)) : int32_t(magnitude);
+}
+
+std::string quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+}  // namespace
+
+std::string readableLabel(std::string_view label) {
+  std::string out;
+  for (unsigned char c : label) {
+    if (c == 3) {
+      out += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::vector<PanelControlView> viewPanel(Host& host, Panel* panel) {
+  std::vector<PanelControlView> views;
+  if (panel == nullptr) return views;
+  for (size_t k = 0; k < panel->controls.size(); ++k) {
+    const KxPanelControl& control = panel->controls[k];
+    PanelControlView view;
+    view.id = control.id;
+    view.label = text(control.text);
+    view.cls = text(control.kind);
+    view.dataType = dataTypeOf(*panel, control);
+    view.value = host.panelValue(panel, control.id);
+    view.choices = choicesOf(*panel, control.id);
+    for (const auto& array : panel->hints) {
+      for (const HintItem& item : array) {
+        const bool first = !item.args.empty() && item.args[0] == control.id;
+        if (item.tag == KX_HINT_INPUT_DEFAULT && first) view.inputDefault = true;
+        if (item.tag == KX_HINT_NO_EFFECT && first) view.noEffect = true;
+        if (item.tag == KX_HINT_SIDE_BY_SIDE && listedIn(item, control.id) &&
+            k + 1 < panel->controls.size()) {
+          view.beside = panel->controls[k + 1].id;
+        }
+        if (item.tag == KX_HINT_GROUP_END && listedIn(item, control.id)) view.groupEnd = true;
+      }
+    }
+    views.push_back(std::move(view));
+  }
+  return views;
+}
+
+std::string panelText(Host& host, Panel* panel) {
+  if (panel == nullptr) return "(no panel)\n";
+  std::string out;
+  for (const PanelControlView& view : viewPanel(host, panel)) {
+    out += hexId(view.id) + "  " + quoted(readableLabel(view.label)) + "  " + view.cls + " = " +
+           valueText(view);
+    if (view.inputDefault) out += "  [input default]";
+    if (view.noEffect) out += "  [no effect]";
+    if (view.beside) out += "  [beside " + hexId(*view.beside) + "]";
+    out += '\n';
+    if (view.groupEnd) out += "--\n";
+  }
+  return out;
+}
+
+const KxPanelControl* findPanelControl(const Panel& panel, std::string_view key,
+                                       std::string* error) {
+  key = trim(key);
+  if (key.empty()) {
+    *error = "no control named: give a control ID or a label";
+    return nullptr;
+  }
+  // An ID wins when it names a control.
+  if (std::isdigit(static_cast<unsigned char>(key.front()))) {
+    if (auto id = parseInt32(key)) {
+      for (const KxPanelControl& control : panel.controls) {
+        if (control.id == uint32_t(*id)) return &control;
+      }
+    }
+  }
+  std::vector<const KxPanelControl*> matches;
+  for (const KxPanelControl& control : panel.controls) {
+    const std::string label = text(control.text);
+    const std::string shortLabel = label.substr(0, label.find('\3'));
+    if (!label.empty() && (key == label || key == readableLabel(label) || key == shortLabel)) {
+      matches.push_back(&control);
+    }
+  }
+  if (matches.size() == 1) return matches.front();
+  if (matches.empty()) {
+    std::string known;
+    for (const KxPanelControl& control : panel.controls) {
+      known += (known.empty() ? "" : ", ") + hexId(control.id);
+      if (control.text != nullptr && *control.text != '\0') {
+        known += " " + quoted(readableLabel(control.text));
+      }
+    }
+    *error = "no control " + quoted(key) + " on this panel (controls: " + known + ")";
+    return nullptr;
+  }
+  std::string ids;
+  for (const KxPanelControl* control : matches)
+    ids += (ids.empty() ? "" : ", ") + hexId(control->id);
+  *error = "label " + quoted(key) + " names " + std::to_string(matches.size()) + " controls (" +
+           ids + "); use the control ID";
+  return nullptr;
+}
+
+std::optional<Value> parsePanelValue(const Panel& panel, const KxPanelControl& control,
+                                     std::string_view input, std::string* error) {
+  const std::string type = dataTypeOf(panel, control);
+  const std::string cls = text(control.kind);
+  const std::string_view s = trim(input);
+  const std::string where = hexId(control.id) + " (" + cls + ")";
+  if (type == "float" || type == "percent") {
+    if (auto x = parseDouble(s)) return Value::scalar(*x);
+    *error = "bad value " + quoted(s) + " for " + where + ": expected a number";
+    return std::nullopt;
+  }
+  if (type == "float3") {
+    std::string_view rest = s;
+    if (rest.size() >= 2 && rest.front() == '(' && rest.back() == ')') {
+      rest = rest.substr(1, rest.size() - 2);
+    }
+    std::vector<double> parts;
+    bool ok = true;
+    while (ok && !trim(rest).empty()) {
+      rest = trim(rest);
+      size_t end = rest.find_first_of(", \t");
+      auto x = parseDouble(rest.substr(0, end));
+      if (!x)
+        ok = false;
+      else
+        parts.push_back(*x);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+      rest = trim(rest);
+      if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
+    }
+    if (ok && parts.size() == 3) return Value::vector(parts[0], parts[1], parts[2]);
+    *error = "bad value " + quoted(s) + " for " + where + ": expected three numbers, as 1, 2, 3";
+    return std::nullopt;
+  }
+  if (type == "integer") {
+    std::optional<int32_t> n;
+    if (cls == "iBoolean") {
+      if (s == "on" || s == "true" || s == "yes") n = 1;
+      if (s == "off" || s == "false" || s == "no") n = 0;
+    }
+    const std::vector<std::string> items =
+        isChoice(cls) ? choicesOf(panel, control.id) : std::vector<std::string>{};
+    for (size_t k = 0; !n && k < items.size(); ++k) {
+      if (s == items[k]) n = int32_t(k);
+    }
+    if (!n) n = parseInt32(s);
+    if (!n) {
+      *error = "bad value " + quoted(s) + " for " + where + ": expected " +
+               (cls == "iBoolean" ? "on, off, 0 or 1"
+                : isChoice(cls)   ? "an item or its index"
+                                  : "a 32-bit integer");
+      return std::nullopt;
+    }
+    if (cls == "iBoolean" && *n != 0 && *n != 1) {
+      *error = "bad value " + quoted(s) + " for " + where + ": a switch takes 0 or 1";
+      return std::nullopt;
+    }
+    if (isChoice(cls) && !items.empty() && (*n < 0 || size_t(*n) >= items.size())) {
+      *error = "bad value " + quoted(s) + " for " + where + ": choose 0 to " +
+               std::to_string(items.size() - 1);
+      return std::nullopt;
+    }
+    return Value::integer(*n);
+  }
+  *error = "control " + where + " has the unknown data type " + quoted(type);
+  return std::nullopt;
+}
+
+bool editPanel(Host& host, Panel* panel, std::string_view key, std::string_view text,
+               std::string* error) {
+  if (panel == nullptr) {
+    *error = "the node has no panel";
+    return false;
+  }
+  const KxPanelControl* control = findPanelControl(*panel, key, error);
+  if (control == nullptr) return false;
+  const std::optional<Value> value = parsePanelValue(*panel, *control, text, error);
+  if (!value) return false;
+  if (host.panelEdit(panel, control->id, *value) == 0) {
+    *error = "the node did not take the value for control " + hexId(control->id);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hostsim

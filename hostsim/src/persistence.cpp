@@ -1,0 +1,143 @@
+// Scene blocks: save-state collects a node's blocks, load-state replays them.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "impl.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr size_t kMaxBlockTable = 10000;
+
+struct SaveCollector {
+  Blocks blocks;
+  bool open = false;
+};
+
+void saveBegin(void* data, const KxBlockEntry* entry, int32_t) {
+  auto* save = static_cast<SaveCollector*>(data);
+  Block block;
+  if (entry != nullptr) {
+    block.id = entry->id;
+    block.token = entry->token != nullptr ? entry->token : "";
+  }
+  save->blocks.push_back(std::move(block));
+  save->open = true;
+}
+
+void saveFloats(void* data, const float* buffer, int32_t count) {
+  auto* save = static_cast<SaveCollector*>(data);
+  if (!save->open || buffer == nullptr || count <= 0) return;
+  Block& block = save->blocks.back();
+  block.floats.insert(block.floats.end(), buffer, buffer + count);
+}
+
+void saveInts(void* data, const int32_t* buffer, int32_t count) {
+  auto* save = static_cast<SaveCollector*>(data);
+  if (!save->open || buffer == nullptr || count <= 0) return;
+  Block& block = save->blocks.back();
+  block.ints = true;
+  block.intValues.insert(block.intValues.end(), buffer, buffer + count);
+}
+
+void saveEnd(void* data) {
+  static_cast<SaveCollector*>(data)->open = false;
+}
+
+struct LoadReader {
+  const Blocks* blocks = nullptr;
+  size_t next = 0;                                      // first block not yet looked at
+  size_t current = std::numeric_limits<size_t>::max();  // the entered block
+  size_t position = 0;                                  // numbers of it already delivered
+  bool entered() const { return current < blocks->size(); }
+};
+
+bool inTable(const KxBlockEntry* table, uint32_t id) {
+  if (table == nullptr) return false;
+  for (size_t i = 0; i < kMaxBlockTable && table[i].id != 0; ++i) {
+    if (table[i].id == id) return true;
+  }
+  return false;
+}
+
+void loadEnd(void* data) {
+  auto* load = static_cast<LoadReader*>(data);
+  load->current = std::numeric_limits<size_t>::max();
+  load->position = 0;
+}
+
+uint32_t loadFind(void* data, const KxBlockEntry* table) {
+  auto* load = static_cast<LoadReader*>(data);
+  loadEnd(data);  // a block still entered is left first
+  while (load->next < load->blocks->size()) {
+    const size_t at = load->next++;
+    const uint32_t id = (*load->blocks)[at].id;
+    if (id != 0 && inTable(table, id)) {
+      load->current = at;
+      return id;
+    }
+  }
+  return 0;
+}
+
+// The number of values left in the entered block.
+size_t remaining(const LoadReader& load) {
+  const Block& block = (*load.blocks)[load.current];
+  const size_t total = block.ints ? block.intValues.size() : block.floats.size();
+  return total > load.position ? total - load.position : 0;
+}
+
+int32_t toInt(float x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (x <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(x);
+}
+
+int32_t loadFloats(void* data, float* buffer, int32_t count) {
+  auto* load = static_cast<LoadReader*>(data);
+  if (!load->entered() || buffer == nullptr || count <= 0) return 0;
+  const Block& block = (*load->blocks)[load->current];
+  const size_t n = std::min(size_t(count), remaining(*load));
+  for (size_t k = 0; k < n; ++k) {
+    const size_t at = load->position + k;
+    buffer[k] = block.ints ? static_cast<float>(block.intValues[at]) : block.floats[at];
+  }
+  load->position += n;
+  return int32_t(n);
+}
+
+int32_t loadInts(void* data, int32_t* buffer, int32_t count) {
+  auto* load = static_cast<LoadReader*>(data);
+  if (!load->entered() || buffer == nullptr || count <= 0) return 0;
+  const Block& block = (*load->blocks)[load->current];
+  const size_t n = std::min(size_t(count), remaining(*load));
+  for (size_t k = 0; k < n; ++k) {
+    const size_t at = load->position + k;
+    buffer[k] = block.ints ? block.intValues[at] : toInt(block.floats[at]);
+  }
+  load->position += n;
+  return int32_t(n);
+}
+
+}  // namespace
+
+Blocks Host::save(Node* node) {
+  if (node == nullptr || node->constant || node->instFuncs.save == nullptr) return {};
+  SaveCollector collector;
+  const KxSaveState state{&collector, saveBegin, saveFloats, saveInts, saveEnd};
+  node->instFuncs.save(node->instance, &state);
+  return std::move(collector.blocks);
+}
+
+void Host::load(Node* node, const Blocks& blocks) {
+  if (node == nullptr || node->constant || node->instFuncs.load == nullptr) return;
+  LoadReader reader;
+  reader.blocks = &blocks;
+  const KxLoadState state{&reader, loadFind, loadFloats, loadInts, loadEnd};
+  node->instFuncs.load(node->instance, &state);
+}
+
+}  // namespace hostsim

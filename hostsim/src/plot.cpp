@@ -1,0 +1,253 @@
+// Line charts with Cairo's toy text API and the DejaVu fonts.
+#include "hostsim/plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "hostsim/scene.h"
+
+#if KAVRIX_HAVE_CAIRO
+#include <cairo.h>
+#endif
+
+namespace hostsim {
+
+#if KAVRIX_HAVE_CAIRO
+
+namespace {
+
+struct Rgb {
+  double r, g, b;
+};
+
+// Distinct on white and for the common colour-vision deficiencies.
+constexpr Rgb kPalette[] = {
+    {0.00, 0.45, 0.70}, {0.90, 0.62, 0.00}, {0.00, 0.62, 0.45}, {0.80, 0.47, 0.65},
+    {0.34, 0.71, 0.91}, {0.84, 0.37, 0.00}, {0.50, 0.50, 0.50}, {0.94, 0.89, 0.26},
+    {0.20, 0.20, 0.20}, {0.60, 0.30, 0.10},
+};
+
+// 1, 2 or 5 times a power of ten, not below `rough`.
+double niceStep(double rough) {
+  if (!(rough > 0) || !std::isfinite(rough)) return 1.0;
+  double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double fraction = rough / power;
+  double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0;
+  return nice * power;
+}
+
+struct Axis {
+  double lo = 0, hi = 1, step = 0.2;
+  // Where v falls between lo and hi, 0 to 1; halves keep huge spans finite.
+  double at(double v) const { return (v / 2 - lo / 2) / (hi / 2 - lo / 2); }
+};
+
+Axis makeAxis(double lo, double hi, bool integral) {
+  if (!(lo < hi)) {
+    double pad = lo == 0 ? 1.0 : std::fabs(lo) * 0.1;
+    lo -= pad;
+    hi += pad;
+  }
+  Axis axis;
+  double span = hi / 2 - lo / 2;
+  axis.step = niceStep(span / 2.5);
+  if (integral) axis.step = std::max(1.0, std::round(axis.step));
+  axis.lo = std::floor(lo / axis.step) * axis.step;
+  axis.hi = std::ceil(hi / axis.step) * axis.step;
+  if (!std::isfinite(axis.lo)) axis.lo = lo;
+  if (!std::isfinite(axis.hi)) axis.hi = hi;
+  if (!(axis.lo < axis.hi)) {
+    axis.lo = lo;
+    axis.hi = hi;
+  }
+  return axis;
+}
+
+std::string tickText(double v, double step) {
+  if (std::fabs(v) < step * 1e-9) v = 0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+double textWidth(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool canPlot() {
+  return true;
+}
+
+bool writeLinePlot(const std::string& path, const std::vector<double>& x,
+                   const std::vector<PlotSeries>& series, const PlotOptions& options,
+                   std::string* error) {
+  const int width = std::max(200, options.width);
+  const int height = std::max(150, options.height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+
+  double ylo = INFINITY, yhi = -INFINITY;
+  for (const auto& s : series)
+    for (double v : s.values)
+      if (std::isfinite(v)) {
+        ylo = std::min(ylo, v);
+        yhi = std::max(yhi, v);
+      }
+  if (!(ylo <= yhi)) ylo = yhi = 0;
+  double xlo = x.empty() ? 0 : x.front(), xhi = x.empty() ? 0 : x.back();
+  Axis xAxis = makeAxis(xlo, xhi, true);
+  Axis yAxis = makeAxis(ylo, yhi, false);
+
+  // Legend to the right, as wide as its longest name.
+  cairo_set_font_size(cr, 12);
+  double legendWidth = 0;
+  for (const auto& s : series) legendWidth = std::max(legendWidth, textWidth(cr, s.name));
+  legendWidth += 44;
+  double tickWidth = 0;
+  for (double v = yAxis.lo; v <= yAxis.hi + yAxis.step * 0.5; v += yAxis.step)
+    tickWidth = std::max(tickWidth, textWidth(cr, tickText(v, yAxis.step)));
+
+  const double left = 34 + tickWidth + 8, top = options.title.empty() ? 20 : 44;
+  const double right = width - legendWidth - 16, bottom = height - 52;
+  const double plotW = std::max(10.0, right - left), plotH = std::max(10.0, bottom - top);
+  auto px = [&](double v) { return left + xAxis.at(v) * plotW; };
+  auto py = [&](double v) { return bottom - yAxis.at(v) * plotH; };
+
+  // Grid and ticks.
+  cairo_set_line_width(cr, 1);
+  cairo_set_font_size(cr, 11);
+  for (double v = yAxis.lo; v <= yAxis.hi + yAxis.step * 0.5; v += yAxis.step) {
+    double y = std::round(py(v)) + 0.5;
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+    cairo_move_to(cr, left, y);
+    cairo_line_to(cr, left + plotW, y);
+    cairo_stroke(cr);
+    std::string label = tickText(v, yAxis.step);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_move_to(cr, left - 6 - textWidth(cr, label), y + 4);
+    cairo_show_text(cr, label.c_str());
+  }
+  for (double v = xAxis.lo; v <= xAxis.hi + xAxis.step * 0.5; v += xAxis.step) {
+    double xx = std::round(px(v)) + 0.5;
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+    cairo_move_to(cr, xx, top);
+    cairo_line_to(cr, xx, bottom);
+    cairo_stroke(cr);
+    std::string label = tickText(v, xAxis.step);
+    cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+    cairo_move_to(cr, xx - textWidth(cr, label) / 2, bottom + 16);
+    cairo_show_text(cr, label.c_str());
+  }
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  cairo_rectangle(cr, left + 0.5, top + 0.5, plotW, plotH);
+  cairo_stroke(cr);
+
+  // Axis labels and title.
+  cairo_set_font_size(cr, 13);
+  cairo_move_to(cr, left + plotW / 2 - textWidth(cr, options.xLabel) / 2, height - 14);
+  cairo_show_text(cr, options.xLabel.c_str());
+  cairo_save(cr);
+  cairo_move_to(cr, 20, top + plotH / 2 + textWidth(cr, options.yLabel) / 2);
+  cairo_rotate(cr, -M_PI / 2);
+  cairo_show_text(cr, options.yLabel.c_str());
+  cairo_restore(cr);
+  if (!options.title.empty()) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 15);
+    cairo_move_to(cr, left + plotW / 2 - textWidth(cr, options.title) / 2, 26);
+    cairo_show_text(cr, options.title.c_str());
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  }
+
+  // The lines, broken where a value is not finite.
+  cairo_save(cr);
+  cairo_rectangle(cr, left, top, plotW + 1, plotH + 1);
+  cairo_clip(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (size_t k = 0; k < series.size(); ++k) {
+    const Rgb& c = kPalette[k % std::size(kPalette)];
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_set_line_width(cr, 2);
+    const auto& values = series[k].values;
+    size_t n = std::min(values.size(), x.size());
+    bool drawing = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (!std::isfinite(values[i])) {
+        drawing = false;
+        continue;
+      }
+      bool alone = (i == 0 || !std::isfinite(values[i - 1])) &&
+                   (i + 1 >= n || !std::isfinite(values[i + 1]));
+      if (alone) {
+        cairo_stroke(cr);
+        cairo_arc(cr, px(x[i]), py(values[i]), 2.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+        drawing = false;
+        continue;
+      }
+      if (drawing)
+        cairo_line_to(cr, px(x[i]), py(values[i]));
+      else
+        cairo_move_to(cr, px(x[i]), py(values[i]));
+      drawing = true;
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+
+  // Legend.
+  cairo_set_font_size(cr, 12);
+  double ly = top + 8;
+  for (size_t k = 0; k < series.size(); ++k) {
+    const Rgb& c = kPalette[k % std::size(kPalette)];
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, right + 16, ly + 8);
+    cairo_line_to(cr, right + 36, ly + 8);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_move_to(cr, right + 42, ly + 12);
+    cairo_show_text(cr, series[k].name.c_str());
+    ly += 18;
+  }
+
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::string png;
+  cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendBytes, &png);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = path + ": cannot draw: " + cairo_status_to_string(status);
+    return false;
+  }
+  return writeTextFileAtomically(path, png, error);
+}
+
+#else
+
+bool canPlot() {
+  return false;
+}
+
+bool writeLinePlot(const std::string& path, const std::vector<double>&,
+                   const std::vector<PlotSeries>&, const PlotOptions&, std::string* error) {
+  if (error) *error = path + ": cannot draw: the host was built without Cairo";
+  return false;
+}
+
+#endif
+
+}  // namespace hostsim

@@ -1,0 +1,660 @@
+// Scene text: numbers, reading and writing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+
+#include "hostsim/scene.h"
+
+namespace hostsim {
+
+namespace {
+
+template <typename Bits, typename Real>
+Bits bitsOf(Real value) {
+  Bits bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+template <typename Real, typename Bits>
+Real realOf(Bits bits) {
+  Real value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Shared by float and double: inf and nan spelled out; a NaN whose bits are
+// not the default quiet NaN of either sign keeps its bits in nan(0x...).
+template <typename Real, typename Bits>
+std::string formatReal(Real value, Bits quiet, int hexDigits) {
+  if (std::isnan(value)) {
+    Bits bits = bitsOf<Bits>(value);
+    Bits sign = Bits(1) << (sizeof(Bits) * 8 - 1);
+    if (bits == quiet) return "nan";
+    if (bits == (quiet | sign)) return "-nan";
+    char text[32];
+    std::snprintf(text, sizeof text, "nan(0x%0*llx)", hexDigits,
+                  static_cast<unsigned long long>(bits));
+    return text;
+  }
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+template <typename Real, typename Bits>
+bool parseReal(std::string_view text, Real* value) {
+  if (text.empty()) return false;
+  bool negative = false;
+  std::string_view body = text;
+  if (body[0] == '+' || body[0] == '-') {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (body.empty() || body[0] == '+' || body[0] == '-') return false;
+  if (body == "inf") {
+    *value =
+        negative ? -std::numeric_limits<Real>::infinity() : std::numeric_limits<Real>::infinity();
+    return true;
+  }
+  if (body == "nan") {
+    *value =
+        negative ? -std::numeric_limits<Real>::quiet_NaN() : std::numeric_limits<Real>::quiet_NaN();
+    return true;
+  }
+  if (body.starts_with("nan(0x") && body.ends_with(")")) {
+    if (negative) return false;  // the sign is in the bits
+    std::string_view hex = body.substr(6, body.size() - 7);
+    if (hex.empty() || hex.size() > sizeof(Bits) * 2) return false;
+    Bits bits = 0;
+    auto result = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+    if (result.ec != std::errc() || result.ptr != hex.data() + hex.size()) return false;
+    Real real = realOf<Real>(bits);
+    if (!std::isnan(real)) return false;
+    *value = real;
+    return true;
+  }
+  // Only plain decimal digits, point and exponent: no hex, no "infinity".
+  for (char c : body) {
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
+          c == '+' || c == '-'))
+      return false;
+  }
+  Real parsed;
+  auto result =
+      std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
+  *value = parsed;
+  return true;
+}
+
+const std::vector<std::string> kNoComments;
+
+struct Line {
+  int number = 0;
+  std::vector<std::string_view> words;
+};
+
+bool validName(std::string_view name) {
+  if (name.empty()) return false;
+  if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+std::string inQuotes(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
+
+class Parser {
+ public:
+  Parser(const std::string& file, std::string* error) : file_(file), error_(error) {}
+
+  std::optional<Scene> run(std::string_view text) {
+    scene_.file = file_;
+    size_t start = 0;
+    int number = 0;
+    bool versionSeen = false;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view raw = text.substr(start, end - start);
+      ++number;
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      if (end == text.size() && raw.empty()) break;
+      start = end + 1;
+      if (raw.find('\0') != std::string_view::npos) return fail(number, "NUL byte in the text");
+
+      size_t first = raw.find_first_not_of(" \t");
+      if (first == std::string_view::npos) continue;
+      if (raw[first] == '#') {
+        pending_.emplace_back(raw.substr(first));
+        continue;
+      }
+      Line line{number, split(raw)};
+      if (!versionSeen) {
+        scene_.headerComments = std::move(pending_);
+        pending_.clear();
+        if (!version(line)) return std::nullopt;
+        versionSeen = true;
+        continue;
+      }
+      if (!directive(line)) return std::nullopt;
+    }
+    if (!versionSeen)
+      return fail(number > 0 ? number : 1,
+                  "no version line (a scene starts with \"kavrix-scene 1\")");
+    scene_.trailingComments = std::move(pending_);
+    if (!resolve()) return std::nullopt;
+    return std::move(scene_);
+  }
+
+ private:
+  static std::vector<std::string_view> split(std::string_view raw) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < raw.size()) {
+      while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+      size_t j = i;
+      while (j < raw.size() && raw[j] != ' ' && raw[j] != '\t') ++j;
+      if (j > i) words.push_back(raw.substr(i, j - i));
+      i = j;
+    }
+    return words;
+  }
+
+  std::nullopt_t fail(int line, const std::string& message) {
+    if (error_) *error_ = file_ + ":" + std::to_string(line) + ": " + message;
+    return std::nullopt;
+  }
+  bool failed(int line, const std::string& message) {
+    fail(line, message);
+    return false;
+  }
+
+  std::vector<std::string> takeComments() {
+    std::vector<std::string> comments = std::move(pending_);
+    pending_.clear();
+    return comments;
+  }
+
+  bool version(const Line& line) {
+    if (line.words[0] != kSceneMagic)
+      return failed(line.number, "expected the version line \"kavrix-scene " +
+                                     std::to_string(kSceneVersion) + "\", found " +
+                                     inQuotes(line.words[0]));
+    if (line.words.size() != 2)
+      return failed(line.number,
+                    "the version line is \"kavrix-scene " + std::to_string(kSceneVersion) + "\"");
+    int32_t version = 0;
+    if (!parseInt32(line.words[1], &version))
+      return failed(line.number, "bad version number " + inQuotes(line.words[1]));
+    if (version != kSceneVersion)
+      return failed(line.number, "unsupported scene version " + std::to_string(version) +
+                                     " (this host reads version " + std::to_string(kSceneVersion) +
+                                     ")");
+    return true;
+  }
+
+  bool directive(const Line& line) {
+    const auto& w = line.words;
+    if (w.size() >= 2 && w[1] == "->") return connection(line);
+    for (auto word : w)
+      if (word == "->" || word.find("->") != std::string_view::npos)
+        return failed(line.number, "a connection is written \"from.output -> to.input\"");
+    if (w[0] == "fps") return fps(line);
+    if (w[0] == "frames") return frames(line);
+    if (w[0] == "node") return node(line);
+    if (w[0] == "const") return constant(line);
+    if (w[0] == "block") return block(line);
+    if (w[0] == "watch") return watch(line);
+    if (w[0] == kSceneMagic) return failed(line.number, "second version line");
+    return failed(line.number, "unknown directive " + inQuotes(w[0]));
+  }
+
+  bool fps(const Line& line) {
+    if (fpsLine_)
+      return failed(line.number,
+                    "frame rate given twice (first at line " + std::to_string(fpsLine_) + ")");
+    if (line.words.size() != 2) return failed(line.number, "fps takes one number");
+    double rate = 0;
+    if (!parseDouble(line.words[1], &rate))
+      return failed(line.number, "bad number " + inQuotes(line.words[1]));
+    if (!(rate > 0) || !std::isfinite(rate))
+      return failed(line.number, "the frame rate must be a positive finite number");
+    fpsLine_ = line.number;
+    scene_.framesPerSecond = rate;
+    scene_.fpsComments = takeComments();
+    return true;
+  }
+
+  bool frames(const Line& line) {
+    if (framesLine_)
+      return failed(line.number,
+                    "frame range given twice (first at line " + std::to_string(framesLine_) + ")");
+    if (line.words.size() != 3)
+      return failed(line.number, "frames takes the first and the last frame");
+    int32_t first = 0, last = 0;
+    for (int i = 1; i <= 2; ++i)
+      if (!parseInt32(line.words[i], i == 1 ? &first : &last))
+        return failed(line.number, "bad frame number " + inQuotes(line.words[i]));
+    if (last < first)
+      return failed(line.number, "the last frame " + std::to_string(last) +
+                                     " is before the first " + std::to_string(first));
+    framesLine_ = line.number;
+    scene_.firstFrame = first;
+    scene_.lastFrame = last;
+    scene_.framesComments = takeComments();
+    return true;
+  }
+
+  bool newNode(const Line& line, std::string_view name, SceneNode* node) {
+    if (!validName(name))
+      return failed(line.number, "bad node name " + inQuotes(name) +
+                                     " (letters, digits and _, not starting with a digit)");
+    auto found = names_.find(std::string(name));
+    if (found != names_.end())
+      return failed(line.number, "duplicate node name " + inQuotes(name) + " (first at line " +
+                                     std::to_string(found->second) + ")");
+    names_[std::string(name)] = line.number;
+    node->line = line.number;
+    node->name = std::string(name);
+    node->comments = takeComments();
+    return true;
+  }
+
+  bool node(const Line& line) {
+    if (line.words.size() != 3) return failed(line.number, "node takes a name and a server name");
+    SceneNode node;
+    if (!newNode(line, line.words[1], &node)) return false;
+    node.server = std::string(line.words[2]);
+    scene_.nodes.push_back(std::move(node));
+    return true;
+  }
+
+  bool constant(const Line& line) {
+    const auto& w = line.words;
+    if (w.size() < 3) return failed(line.number, "const takes a name, a type and its value");
+    SceneNode node;
+    node.constant = true;
+    std::string_view type = w[2];
+    size_t count = 0;
+    if (type == "scalar") {
+      node.value.type = KX_TYPE_SCALAR;
+      count = 1;
+    } else if (type == "vector") {
+      node.value.type = KX_TYPE_VECTOR;
+      count = 3;
+    } else if (type == "colour" || type == "color") {
+      node.value.type = KX_TYPE_COLOR;
+      count = 3;
+    } else if (type == "integer") {
+      node.value.type = KX_TYPE_INTEGER;
+      count = 1;
+    } else {
+      return failed(line.number, "unknown constant type " + inQuotes(type) +
+                                     " (scalar, vector, colour or integer)");
+    }
+    if (w.size() != 3 + count)
+      return failed(line.number, "a " + std::string(typeName(node.value.type)) +
+                                     " constant takes " + std::to_string(count) +
+                                     (count == 1 ? " number" : " numbers"));
+    if (node.value.type == KX_TYPE_INTEGER) {
+      if (!parseInt32(w[3], &node.value.i))
+        return failed(line.number, "bad integer " + inQuotes(w[3]));
+    } else {
+      for (size_t k = 0; k < count; ++k)
+        if (!parseDouble(w[3 + k], &node.value.v[k]))
+          return failed(line.number, "bad number " + inQuotes(w[3 + k]));
+    }
+    if (!newNode(line, w[1], &node)) return false;
+    scene_.nodes.push_back(std::move(node));
+    return true;
+  }
+
+  bool block(const Line& line) {
+    const auto& w = line.words;
+    if (scene_.nodes.empty() || scene_.nodes.back().constant)
+      return failed(line.number, "a block belongs to the module node before it");
+    if (w.size() < 4)
+      return failed(line.number, "block takes an id, float or int, and its numbers");
+    Block block;
+    bool known = false;
+    for (const auto& name : blockNames()) {
+      if (w[1] == name.chars || w[1] == name.token) {
+        block.id = name.id;
+        block.token = name.token;
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      std::string_view id = w[1];
+      uint32_t value = 0;
+      if (id.size() == 10 && id.starts_with("0x") &&
+          std::from_chars(id.data() + 2, id.data() + 10, value, 16).ptr == id.data() + 10 &&
+          value != 0) {
+        block.id = value;
+      } else {
+        return failed(line.number, "unknown block id " + inQuotes(id));
+      }
+    }
+    if (w[2] == "float") {
+      block.ints = false;
+      for (size_t k = 3; k < w.size(); ++k) {
+        float f = 0;
+        if (!parseFloat(w[k], &f))
+          return failed(line.number, "bad number " + inQuotes(w[k]) + " (a 32-bit float)");
+        block.floats.push_back(f);
+      }
+    } else if (w[2] == "int") {
+      block.ints = true;
+      for (size_t k = 3; k < w.size(); ++k) {
+        int32_t n = 0;
+        if (!parseInt32(w[k], &n))
+          return failed(line.number, "bad integer " + inQuotes(w[k]) + " (a 32-bit integer)");
+        block.intValues.push_back(n);
+      }
+    } else {
+      return failed(line.number, "block values are \"float\" or \"int\", not " + inQuotes(w[2]));
+    }
+    SceneNode& node = scene_.nodes.back();
+    for (const auto& before : node.blocks)
+      if (before.id == block.id)
+        return failed(line.number, "block " + blockIdText(block.id) + " given twice for node " +
+                                       inQuotes(node.name));
+    // Comments among a node's blocks stay with the node.
+    for (auto& comment : takeComments()) node.comments.push_back(std::move(comment));
+    node.blocks.push_back(std::move(block));
+    return true;
+  }
+
+  bool portRef(const Line& line, std::string_view text, PortRef* ref) {
+    size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size())
+      return failed(line.number, "expected node.port, found " + inQuotes(text));
+    ref->node = std::string(text.substr(0, dot));
+    std::string_view port = text.substr(dot + 1);
+    size_t hash = port.rfind('#');
+    ref->occurrence = 1;
+    if (hash != std::string_view::npos) {
+      int32_t k = 0;
+      if (!parseInt32(port.substr(hash + 1), &k) || k < 1)
+        return failed(line.number, "bad port number in " + inQuotes(text) +
+                                       " (#1 is the first port of that name)");
+      ref->occurrence = k;
+      port = port.substr(0, hash);
+      if (port.empty()) return failed(line.number, "expected node.port, found " + inQuotes(text));
+    }
+    ref->port = std::string(port);
+    return true;
+  }
+
+  bool connection(const Line& line) {
+    if (line.words.size() != 3)
+      return failed(line.number, "a connection is written \"from.output -> to.input\"");
+    SceneConnection connection;
+    connection.line = line.number;
+    if (!portRef(line, line.words[0], &connection.from)) return false;
+    if (!portRef(line, line.words[2], &connection.to)) return false;
+    connection.comments = takeComments();
+    scene_.connections.push_back(std::move(connection));
+    return true;
+  }
+
+  bool watch(const Line& line) {
+    if (line.words.size() < 2) return failed(line.number, "watch takes node.output");
+    for (size_t k = 1; k < line.words.size(); ++k) {
+      SceneWatch watch;
+      watch.line = line.number;
+      if (!portRef(line, line.words[k], &watch.output)) return false;
+      if (k == 1) watch.comments = takeComments();
+      scene_.watches.push_back(std::move(watch));
+    }
+    return true;
+  }
+
+  bool known(int line, const PortRef& ref) {
+    if (names_.count(ref.node)) return true;
+    return failed(line, "unknown node " + inQuotes(ref.node));
+  }
+
+  bool resolve() {
+    for (const auto& c : scene_.connections)
+      if (!known(c.line, c.from) || !known(c.line, c.to)) return false;
+    for (const auto& w : scene_.watches)
+      if (!known(w.line, w.output)) return false;
+    return true;
+  }
+
+  std::string file_;
+  std::string* error_;
+  Scene scene_;
+  std::vector<std::string> pending_;
+  std::map<std::string, int> names_;
+  int fpsLine_ = 0;
+  int framesLine_ = 0;
+};
+
+void putComments(std::string& out, const std::vector<std::string>& comments) {
+  for (const auto& comment : comments) out += comment + "\n";
+}
+
+}  // namespace
+
+std::string PortRef::text() const {
+  std::string out = node + "." + port;
+  if (occurrence != 1) out += "#" + std::to_string(occurrence);
+  return out;
+}
+
+const SceneNode* Scene::findNode(std::string_view name) const {
+  for (const auto& node : nodes)
+    if (node.name == name) return &node;
+  return nullptr;
+}
+
+std::string formatDouble(double value) {
+  return formatReal<double, uint64_t>(value, 0x7FF8000000000000ull, 16);
+}
+
+std::string formatFloat(float value) {
+  return formatReal<float, uint32_t>(value, 0x7FC00000u, 8);
+}
+
+bool parseDouble(std::string_view text, double* value) {
+  return parseReal<double, uint64_t>(text, value);
+}
+
+bool parseFloat(std::string_view text, float* value) {
+  return parseReal<float, uint32_t>(text, value);
+}
+
+bool parseInt32(std::string_view text, int32_t* value) {
+  if (text.starts_with("+")) text.remove_prefix(1);
+  if (text.empty() || text[0] == '+') return false;
+  auto result = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+const std::vector<BlockName>& blockNames() {
+  static const std::vector<BlockName> names = {
+      {0x56414C30, "VAL0", "val0", false}, {0x56414C31, "VAL1", "val1", false},
+      {0x56414C32, "VAL2", "val2", false}, {0x56414C33, "VAL3", "val3", false},
+      {0x56414C34, "VAL4", "val4", false}, {0x56414C35, "VAL5", "val5", false},
+      {0x56414C36, "VAL6", "val6", false}, {0x4C474943, "LGIC", "Logic", true},
+      {0x494E5432, "INT2", "Int2", true},  {0x494E5431, "INT1", "Int1", true},
+      {0x56414C44, "VALD", "valD", false},
+  };
+  return names;
+}
+
+std::string blockIdText(uint32_t id) {
+  for (const auto& name : blockNames())
+    if (name.id == id) return name.chars;
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", id);
+  return text;
+}
+
+const char* typeName(int32_t type) {
+  switch (type) {
+    case KX_TYPE_COLOR:
+      return "colour";
+    case KX_TYPE_SCALAR:
+      return "scalar";
+    case KX_TYPE_VECTOR:
+      return "vector";
+    case KX_TYPE_INTEGER:
+      return "integer";
+    default:
+      return "unknown type";
+  }
+}
+
+std::optional<Scene> parseScene(std::string_view text, const std::string& file,
+                                std::string* error) {
+  return Parser(file, error).run(text);
+}
+
+std::optional<Scene> readSceneFile(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = path + ": cannot read: is a folder";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = path + ": cannot read: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = path + ": cannot read: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return parseScene(text.str(), path, error);
+}
+
+std::string writeScene(const Scene& scene) {
+  std::string out;
+  putComments(out, scene.headerComments);
+  out += std::string(kSceneMagic) + " " + std::to_string(kSceneVersion) + "\n";
+  putComments(out, scene.fpsComments);
+  out += "fps " + formatDouble(scene.framesPerSecond) + "\n";
+  putComments(out, scene.framesComments);
+  out +=
+      "frames " + std::to_string(scene.firstFrame) + " " + std::to_string(scene.lastFrame) + "\n";
+  if (!scene.nodes.empty()) out += "\n";
+  for (const auto& node : scene.nodes) {
+    putComments(out, node.comments);
+    if (node.constant) {
+      const Value& v = node.value;
+      out += "const " + node.name + " " + typeName(v.type);
+      if (v.type == KX_TYPE_INTEGER) {
+        out += " " + std::to_string(v.i);
+      } else {
+        int count = v.type == KX_TYPE_SCALAR ? 1 : 3;
+        for (int k = 0; k < count; ++k) out += " " + formatDouble(v.v[k]);
+      }
+      out += "\n";
+      continue;
+    }
+    out += "node " + node.name + " " + node.server + "\n";
+    for (const auto& block : node.blocks) {
+      out += "  block " + blockIdText(block.id) + (block.ints ? " int" : " float");
+      if (block.ints) {
+        for (int32_t n : block.intValues) out += " " + std::to_string(n);
+      } else {
+        for (float f : block.floats) out += " " + formatFloat(f);
+      }
+      out += "\n";
+    }
+  }
+  if (!scene.connections.empty()) out += "\n";
+  for (const auto& c : scene.connections) {
+    putComments(out, c.comments);
+    out += c.from.text() + " -> " + c.to.text() + "\n";
+  }
+  if (!scene.watches.empty()) out += "\n";
+  for (const auto& w : scene.watches) {
+    putComments(out, w.comments);
+    out += "watch " + w.output.text() + "\n";
+  }
+  if (!scene.trailingComments.empty()) {
+    out += "\n";
+    putComments(out, scene.trailingComments);
+  }
+  return out;
+}
+
+bool writeTextFileAtomically(const std::string& path, std::string_view text, std::string* error) {
+  namespace fs = std::filesystem;
+  fs::path target(path);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    if (error) *error = path + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
+  auto failWith = [&](int code) {
+    ::close(fd);
+    ::unlink(name.data());
+    if (error) *error = path + ": cannot write: " + std::strerror(code);
+    return false;
+  };
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failWith(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return failWith(errno);
+  // Keep the permissions of a file being replaced.
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0)
+    ::fchmod(fd, old.st_mode & 07777);
+  else
+    ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    int code = errno;
+    ::unlink(name.data());
+    if (error) *error = path + ": cannot write: " + std::strerror(code);
+    return false;
+  }
+  if (std::rename(name.data(), path.c_str()) != 0) {
+    int code = errno;
+    ::unlink(name.data());
+    if (error) *error = path + ": cannot write: " + std::strerror(code);
+    return false;
+  }
+  return true;
+}
+
+bool writeSceneFile(const std::string& path, const Scene& scene, std::string* error) {
+  return writeTextFileAtomically(path, writeScene(scene), error);
+}
+
+}  // namespace hostsim

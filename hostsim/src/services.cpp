@@ -1,0 +1,213 @@
+// Services by name, and the pool of context-free entry points: the global
+// function, "Instance Update" and panel-create carry no host handle, so each
+// live host is bound to one slot of a fixed pool of functions.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "impl.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr int kSlots = 64;
+
+std::array<std::atomic<Host::Impl*>, kSlots> slotOwners{};
+std::mutex slotMutex;
+
+template <int N>
+void* globalAt(const char* name, int32_t) {
+  Host::Impl* host = slotOwners[N].load(std::memory_order_acquire);
+  return host != nullptr ? host->service(name) : nullptr;
+}
+
+template <int N>
+int32_t instanceUpdateAt(const char* className, KxInstance inst) {
+  Host::Impl* host = slotOwners[N].load(std::memory_order_acquire);
+  return host != nullptr ? host->instanceUpdateCall(className, inst) : 0;
+}
+
+template <int N>
+KxPanelID panelCreateAt(int32_t kind, const KxPanelControl* controls) {
+  Host::Impl* host = slotOwners[N].load(std::memory_order_acquire);
+  return host != nullptr ? host->panelCreate(kind, controls) : nullptr;
+}
+
+struct SlotEntries {
+  KxGlobalFunc global;
+  KxInstanceUpdateFunc instanceUpdate;
+  KxPanelID (*panelCreate)(int32_t, const KxPanelControl*);
+};
+
+template <int... N>
+constexpr std::array<SlotEntries, kSlots> makeEntries(std::integer_sequence<int, N...>) {
+  return {{{globalAt<N>, instanceUpdateAt<N>, panelCreateAt<N>}...}};
+}
+
+constexpr std::array<SlotEntries, kSlots> kEntries =
+    makeEntries(std::make_integer_sequence<int, kSlots>{});
+
+Node* asNode(KxNodeID id) {
+  return static_cast<Node*>(id);
+}
+
+std::string typeAndName(int32_t type, const char* name) {
+  return std::to_string(type) + " " + (name != nullptr ? name : "");
+}
+
+// ---- "NodeFuncs 2"
+
+void nodeColor(KxNodeID id, const int32_t rgb[3]) {
+  Node* node = asNode(id);
+  if (node == nullptr || rgb == nullptr) return;
+  std::copy(rgb, rgb + 3, node->colour);
+  node->colourSet = true;
+  Host::Impl::of(node->host)
+      ->callLog.push_back("nodeColor " + std::to_string(rgb[0]) + " " + std::to_string(rgb[1]) +
+                          " " + std::to_string(rgb[2]));
+}
+
+void previewMode(KxNodeID id, int32_t mode) {
+  Node* node = asNode(id);
+  if (node == nullptr) return;
+  node->previewMode = mode;
+  Host::Impl::of(node->host)->callLog.push_back("previewMode " + std::to_string(mode));
+}
+
+// ---- "NodeInputFuncs 5" (evaluate is in evaluate.cpp)
+
+KxInputID inputCreate(KxNodeID id, int32_t type, const char* name, KxInputEventFunc event) {
+  Node* node = asNode(id);
+  if (node == nullptr) return nullptr;
+  auto input = std::make_unique<Input>();
+  input->node = node;
+  input->index = node->inputs.size();
+  input->type = type;
+  input->name = name != nullptr ? name : "";
+  input->event = event;
+  Host::Impl::of(node->host)->callLog.push_back("inputCreate " + typeAndName(type, name));
+  node->inputs.push_back(std::move(input));
+  return node->inputs.back().get();
+}
+
+int32_t inputConnected(KxInputID id) {
+  const Input* input = static_cast<const Input*>(id);
+  return input != nullptr && input->source != nullptr ? 1 : 0;
+}
+
+// ---- "NodeOutputFuncs 4" (setValue is in evaluate.cpp)
+
+KxOutputID outputCreate(KxNodeID id, int32_t type, const char* name) {
+  Node* node = asNode(id);
+  if (node == nullptr) return nullptr;
+  Host::Impl* host = Host::Impl::of(node->host);
+  auto output = std::make_unique<Output>();
+  output->node = node;
+  output->index = node->outputs.size();
+  output->type = type;
+  output->name = name != nullptr ? name : "";
+  output->slot = host->outputSlots++;
+  host->callLog.push_back("outputCreate " + typeAndName(type, name));
+  node->outputs.push_back(std::move(output));
+  return node->outputs.back().get();
+}
+
+// ---- "NodeDrawFuncs"
+
+void drawBox(KxNodeID id, uint32_t colour, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const Node* node = asNode(id);
+  if (node == nullptr) return;
+  Host::Impl::of(node->host)->recorder.box(node, colour, x, y, width, height);
+}
+
+void drawLine(KxNodeID id, uint32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const Node* node = asNode(id);
+  if (node == nullptr) return;
+  Host::Impl::of(node->host)->recorder.line(node, colour, x1, y1, x2, y2);
+}
+
+void drawText(KxNodeID id, const char* text, uint32_t colour, int32_t x, int32_t y) {
+  const Node* node = asNode(id);
+  if (node == nullptr) return;
+  Host::Impl::of(node->host)->recorder.text(node, text, colour, x, y);
+}
+
+}  // namespace
+
+// Defined with the evaluation and the panel service.
+int32_t inputEvaluate(KxInputID input, void* access, void* destination);
+void outputSetValue(KxValueHandle value, const void* data);
+void fillPanelFuncs(KxPanelFuncs* funcs);
+
+bool Host::Impl::claimSlot(std::string* error) {
+  std::lock_guard<std::mutex> lock(slotMutex);
+  for (int i = 0; i < kSlots; ++i) {
+    if (slotOwners[size_t(i)].load(std::memory_order_relaxed) == nullptr) {
+      slotOwners[size_t(i)].store(this, std::memory_order_release);
+      slot = i;
+      global = kEntries[size_t(i)].global;
+      instanceUpdate = kEntries[size_t(i)].instanceUpdate;
+      return true;
+    }
+  }
+  *error = "more than " + std::to_string(kSlots) + " hosts are open at once";
+  return false;
+}
+
+void Host::Impl::releaseSlot() {
+  if (slot < 0) return;
+  std::lock_guard<std::mutex> lock(slotMutex);
+  slotOwners[size_t(slot)].store(nullptr, std::memory_order_release);
+  slot = -1;
+}
+
+void Host::Impl::fillServiceRecords() {
+  nodeFuncs = {nodeColor, previewMode};
+  inputFuncs = {inputCreate, inputEvaluate, inputConnected};
+  outputFuncs = {outputCreate, outputSetValue};
+  sceneInfo.framesPerSecond = options.framesPerSecond;
+  timeInfo = {0.0, 0};
+  textureFuncs = {Host::noise};
+  drawFuncs = {drawBox, drawLine, drawText};
+  fillPanelFuncs(&panelFuncs);
+  panelFuncs.create = kEntries[size_t(slot)].panelCreate;
+}
+
+bool Host::Impl::isRefused(const std::string& name) const {
+  return std::find(options.refused.begin(), options.refused.end(), name) != options.refused.end();
+}
+
+void* Host::Impl::service(const char* name) {
+  const std::string wanted = name != nullptr ? name : "";
+  serviceRequests.push_back(wanted);
+  if (isRefused(wanted)) return nullptr;
+  if (wanted == KX_SERVICE_NODE_FUNCS) return &nodeFuncs;
+  if (wanted == KX_SERVICE_INPUT_FUNCS) return &inputFuncs;
+  if (wanted == KX_SERVICE_OUTPUT_FUNCS) return &outputFuncs;
+  if (wanted == KX_SERVICE_INSTANCE_UPDATE) {
+    void* answer = nullptr;
+    static_assert(sizeof answer == sizeof instanceUpdate);
+    std::memcpy(&answer, &instanceUpdate, sizeof answer);
+    return answer;
+  }
+  // Both scene-info versions are one record: the module reads only the rate.
+  if (wanted == KX_SERVICE_SCENE_INFO_11 || wanted == KX_SERVICE_SCENE_INFO_4) return &sceneInfo;
+  if (wanted == KX_SERVICE_TIME_INFO) return &timeInfo;
+  if (wanted == KX_SERVICE_TEXTURE_FUNCS) return &textureFuncs;
+  if (wanted == KX_SERVICE_DRAW_FUNCS) return &drawFuncs;
+  if (wanted == KX_SERVICE_XPANEL) return &panelFuncs;
+  if (wanted == KX_SERVICE_SYSTEM_ID) return reinterpret_cast<void*>(options.systemId);
+  return nullptr;
+}
+
+int32_t Host::Impl::instanceUpdateCall(const char* className, KxInstance) {
+  ++instanceUpdateCount;
+  callLog.push_back(std::string("instanceUpdate ") + (className != nullptr ? className : ""));
+  return 1;
+}
+
+}  // namespace hostsim

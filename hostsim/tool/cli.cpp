@@ -1,0 +1,405 @@
+// Option parsing, module lookup, scene sessions and value tables.
+#include "cli.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "hostsim/plot.h"
+
+namespace cli {
+
+std::string Args::get(const std::string& name, const std::string& fallback) const {
+  auto found = values.find(name);
+  if (found == values.end() || found->second.empty()) return fallback;
+  return found->second.back();
+}
+
+int usageError(const char* command, const std::string& message) {
+  std::string who = command ? std::string("kavrix-host ") + command : "kavrix-host";
+  std::cerr << who << ": " << message << "\n"
+            << "Try '" << who << " --help'.\n";
+  return kUsage;
+}
+
+int runError(const std::string& message) {
+  std::cerr << message << "\n";
+  return kFailed;
+}
+
+bool parseArgs(const Command& command, const std::vector<std::string>& argv, Args* args) {
+  bool onlyPositional = false;
+  for (size_t k = 0; k < argv.size(); ++k) {
+    const std::string& word = argv[k];
+    if (onlyPositional || word.size() < 2 || word[0] != '-' || word == "-") {
+      args->positional.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      onlyPositional = true;
+      continue;
+    }
+    std::string name = word, value;
+    bool inlineValue = false;
+    size_t eq = word.find('=');
+    if (word.starts_with("--") && eq != std::string::npos) {
+      name = word.substr(0, eq);
+      value = word.substr(eq + 1);
+      inlineValue = true;
+    }
+    const OptionSpec* spec = nullptr;
+    static const OptionSpec kCommon[] = {{"--module", true, false}, {"--help", false, false}};
+    for (const auto& option : kCommon)
+      if (option.name == name) spec = &option;
+    for (const auto& option : command.options)
+      if (option.name == name) spec = &option;
+    if (!spec) {
+      usageError(command.name, "unknown option " + name);
+      return false;
+    }
+    if (spec->takesValue && !inlineValue) {
+      if (k + 1 >= argv.size()) {
+        usageError(command.name, "option " + name + " needs a value");
+        return false;
+      }
+      value = argv[++k];
+    } else if (!spec->takesValue && inlineValue) {
+      usageError(command.name, "option " + name + " takes no value");
+      return false;
+    }
+    auto& slot = args->values[name];
+    if (!slot.empty() && !spec->repeatable && name != "--module") {
+      usageError(command.name, "option " + name + " given twice");
+      return false;
+    }
+    slot.push_back(value);
+  }
+  return true;
+}
+
+std::string modulePath(const std::string& exe, const Args& args) {
+  if (args.has("--module")) return args.get("--module");
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) self = fs::absolute(exe, ec);
+#ifdef _WIN32
+  const char* file = "kavrix.p";
+#else
+  const char* file = "kavrix.so";
+#endif
+  return (self.parent_path() / file).string();
+}
+
+std::unique_ptr<hostsim::Host> openHost(const std::string& exe, const Args& args,
+                                        std::string* error) {
+  std::string path = modulePath(exe, args);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    *error =
+        path + ": no module there" + (args.has("--module") ? "" : " (name one with --module PATH)");
+    return nullptr;
+  }
+  std::string why;
+  auto host = hostsim::Host::open(path, {}, &why);
+  if (!host) *error = why.empty() ? path + ": cannot load the module" : why;
+  return host;
+}
+
+std::optional<Session> openScene(const std::string& exe, const Args& args, const std::string& path,
+                                 std::string* error) {
+  auto scene = hostsim::readSceneFile(path, error);
+  if (!scene) return std::nullopt;
+  Session session;
+  session.host = openHost(exe, args, error);
+  if (!session.host) return std::nullopt;
+  if (!hostsim::buildScene(*session.host, *scene, &session.loaded, error)) return std::nullopt;
+  return session;
+}
+
+bool parseFrameRange(const std::string& text, int32_t* first, int32_t* last) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    if (!hostsim::parseInt32(text, first)) return false;
+    *last = *first;
+    return true;
+  }
+  return hostsim::parseInt32(text.substr(0, colon), first) &&
+         hostsim::parseInt32(text.substr(colon + 1), last) && *first <= *last;
+}
+
+bool frameRange(const Args& args, const hostsim::Scene& scene, int32_t* first, int32_t* last,
+                std::string* error) {
+  *first = scene.firstFrame;
+  *last = scene.lastFrame;
+  if (args.has("--frames") && !parseFrameRange(args.get("--frames"), first, last)) {
+    *error = "bad frame range \"" + args.get("--frames") + "\" (expected A:B with A <= B)";
+    return false;
+  }
+  // Every frame's values are kept for the table and the plot.
+  if (static_cast<int64_t>(*last) - *first >= kMaxFrames) {
+    *error = "frame range " + std::to_string(*first) + ":" + std::to_string(*last) +
+             " is too long (at most " + std::to_string(kMaxFrames) + " frames)";
+    return false;
+  }
+  return true;
+}
+
+std::vector<Column> columnsFor(const std::vector<std::pair<std::string, hostsim::Output*>>& outs) {
+  std::vector<Column> columns;
+  for (const auto& [name, output] : outs) {
+    if (output->type == KX_TYPE_VECTOR || output->type == KX_TYPE_COLOR) {
+      const char* parts = output->type == KX_TYPE_VECTOR ? "xyz" : "rgb";
+      for (int k = 0; k < 3; ++k) columns.push_back({name + "." + parts[k], output, k});
+    } else {
+      columns.push_back({name, output, 0});
+    }
+  }
+  return columns;
+}
+
+namespace {
+
+class Progress {
+ public:
+  Progress(bool wanted, int64_t total)
+      : on_(wanted && isatty(STDERR_FILENO)),
+        total_(total),
+        start_(std::chrono::steady_clock::now()) {}
+  void step(int64_t done) {
+    if (!on_ || (done & 63) != 0) return;
+    auto elapsed = std::chrono::steady_clock::now() - start_;
+    if (!shown_ && elapsed < std::chrono::milliseconds(500)) return;
+    shown_ = true;
+    int percent = static_cast<int>(done * 100 / total_);
+    int bar = percent * 30 / 100;
+    std::fprintf(stderr, "\r[%-30s] %3d%% %lld/%lld frames", std::string(bar, '#').c_str(), percent,
+                 static_cast<long long>(done), static_cast<long long>(total_));
+    std::fflush(stderr);
+  }
+  ~Progress() {
+    if (shown_) std::fprintf(stderr, "\r%60s\r", "");
+  }
+
+ private:
+  bool on_;
+  bool shown_ = false;
+  int64_t total_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+std::string cell(const std::optional<double>& value, const Column& column) {
+  if (!value) return "-";
+  if (column.output->type == KX_TYPE_INTEGER) return std::to_string(static_cast<int32_t>(*value));
+  return hostsim::formatDouble(*value);
+}
+
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return "\"" + hostsim::formatDouble(value) + "\"";
+  return hostsim::formatDouble(value);
+}
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04x", c);
+      out += code;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+Table evaluateTable(hostsim::Host& host, const std::vector<Column>& columns, int32_t first,
+                    int32_t last, bool progress) {
+  Table table;
+  table.columns = columns;
+  int64_t total = static_cast<int64_t>(last) - first + 1;
+  Progress bar(progress, total);
+  for (int64_t f = first; f <= last; ++f) {
+    host.setFrame(static_cast<int32_t>(f));
+    table.frames.push_back(static_cast<int32_t>(f));
+    table.times.push_back(host.timeInfo().time);
+    std::vector<std::optional<double>> row;
+    // One evaluation per output, shared by its component columns.
+    const hostsim::Output* last = nullptr;
+    std::optional<hostsim::Value> value;
+    for (const auto& column : columns) {
+      if (column.output != last) {
+        value = host.evaluate(column.output);
+        last = column.output;
+      }
+      if (!value)
+        row.push_back(std::nullopt);
+      else if (value->type == KX_TYPE_INTEGER)
+        row.push_back(static_cast<double>(value->i));
+      else
+        row.push_back(value->v[column.component]);
+    }
+    table.rows.push_back(std::move(row));
+    bar.step(f - first + 1);
+  }
+  return table;
+}
+
+std::string formatTable(const Table& table) {
+  std::vector<std::string> header = {"frame", "time"};
+  for (const auto& column : table.columns) header.push_back(column.name);
+  std::vector<size_t> width(header.size());
+  for (size_t k = 0; k < header.size(); ++k) width[k] = header[k].size();
+  std::vector<std::vector<std::string>> cells;
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    std::vector<std::string> line = {std::to_string(table.frames[r]),
+                                     hostsim::formatDouble(table.times[r])};
+    for (size_t c = 0; c < table.columns.size(); ++c)
+      line.push_back(cell(table.rows[r][c], table.columns[c]));
+    for (size_t k = 0; k < line.size(); ++k) width[k] = std::max(width[k], line[k].size());
+    cells.push_back(std::move(line));
+  }
+  std::string out;
+  auto put = [&](const std::vector<std::string>& line) {
+    std::string text;
+    for (size_t k = 0; k < line.size(); ++k) {
+      if (k) text += "  ";
+      text += std::string(width[k] - line[k].size(), ' ') + line[k];
+    }
+    out += text + "\n";
+  };
+  put(header);
+  for (const auto& line : cells) put(line);
+  return out;
+}
+
+std::string formatCsv(const Table& table) {
+  std::string out = "frame,time";
+  for (const auto& column : table.columns) out += "," + csvField(column.name);
+  out += "\n";
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    out += std::to_string(table.frames[r]) + "," + hostsim::formatDouble(table.times[r]);
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      const auto& value = table.rows[r][c];
+      out += "," + (value ? cell(value, table.columns[c]) : std::string());
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string formatJson(const Table& table, double fps) {
+  std::string out = "{\n  \"fps\": " + jsonNumber(fps) + ",\n  \"columns\": [";
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    if (c) out += ", ";
+    out += jsonString(table.columns[c].name);
+  }
+  out += "],\n  \"frames\": [";
+  for (size_t r = 0; r < table.rows.size(); ++r) {
+    out += r ? ",\n    " : "\n    ";
+    out += "{\"frame\": " + std::to_string(table.frames[r]) +
+           ", \"time\": " + jsonNumber(table.times[r]) + ", \"values\": [";
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+      if (c) out += ", ";
+      const auto& value = table.rows[r][c];
+      if (!value)
+        out += "null";
+      else if (table.columns[c].output->type == KX_TYPE_INTEGER)
+        out += std::to_string(static_cast<int32_t>(*value));
+      else
+        out += jsonNumber(*value);
+    }
+    out += "]}";
+  }
+  out += table.rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+bool resolveOutputs(const Session& session, const std::vector<std::string>& refs,
+                    std::vector<std::pair<std::string, hostsim::Output*>>* outs,
+                    std::string* error) {
+  for (const auto& text : refs) {
+    size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) {
+      *error = "bad output \"" + text + "\" (expected node.output)";
+      return false;
+    }
+    hostsim::PortRef ref{text.substr(0, dot), text.substr(dot + 1), 1};
+    size_t hash = ref.port.rfind('#');
+    if (hash != std::string::npos) {
+      int32_t k = 0;
+      if (!hostsim::parseInt32(ref.port.substr(hash + 1), &k) || k < 1) {
+        *error = "bad output \"" + text + "\"";
+        return false;
+      }
+      ref.occurrence = k;
+      ref.port.resize(hash);
+    }
+    hostsim::Node* node = session.loaded.node(ref.node);
+    if (!node) {
+      *error = "unknown node \"" + ref.node + "\" in \"" + text + "\"";
+      return false;
+    }
+    hostsim::Output* output = hostsim::findOutput(*node, ref.port, ref.occurrence);
+    if (!output) {
+      std::string list;
+      for (const auto& o : node->outputs) list += (list.empty() ? "" : ", ") + o->name;
+      *error = "node \"" + ref.node + "\" has no output \"" + ref.port + "\"" +
+               (list.empty() ? " (it has none)" : " (outputs: " + list + ")");
+      return false;
+    }
+    outs->push_back({ref.text(), output});
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, hostsim::Output*>> watchedOutputs(const Session& session) {
+  std::vector<std::pair<std::string, hostsim::Output*>> outs;
+  for (size_t k = 0; k < session.loaded.watches.size(); ++k)
+    outs.push_back({session.loaded.scene.watches[k].output.text(), session.loaded.watches[k]});
+  return outs;
+}
+
+bool plotTable(const Table& table, const std::string& path, const std::string& title,
+               std::string* error) {
+  std::vector<double> x(table.frames.begin(), table.frames.end());
+  std::vector<hostsim::PlotSeries> series;
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    hostsim::PlotSeries s{table.columns[c].name, {}};
+    for (const auto& row : table.rows) s.values.push_back(row[c] ? *row[c] : NAN);
+    series.push_back(std::move(s));
+  }
+  hostsim::PlotOptions options;
+  options.title = title;
+  return hostsim::writeLinePlot(path, x, series, options, error);
+}
+
+std::vector<std::string> splitList(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) parts.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace cli

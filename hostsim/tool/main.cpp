@@ -1,0 +1,68 @@
+// kavrix-host: the stand-in host as a command line tool.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace {
+
+void printHelp() {
+  std::cout << "Usage: kavrix-host [--module PATH] COMMAND [ARGS...]\n"
+               "\n"
+               "Loads the Kavrix node module into a stand-in host and works on scene files\n"
+               "(see docs/scene-format.md).\n"
+               "\n"
+               "Commands:\n";
+  for (const auto& command : cli::commands())
+    std::cout << "  " << command.name << std::string(10 - std::string(command.name).size(), ' ')
+              << command.summary << "\n";
+  std::cout << "\n"
+               "Options:\n"
+               "  --module PATH  the module file (default: kavrix.so beside this tool)\n"
+               "  --help         this text; 'kavrix-host COMMAND --help' for a command\n"
+               "\n"
+               "Exit status: 0 on success, 1 when a run fails, 2 on bad usage.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  std::string exe = argc > 0 ? argv[0] : "kavrix-host";
+
+  // Options before the command: --module and --help.
+  std::vector<std::string> leading;
+  size_t k = 0;
+  for (; k < words.size() && words[k].starts_with("-"); ++k) {
+    if (words[k] == "--help" || words[k] == "-h") {
+      printHelp();
+      return cli::kOk;
+    }
+    if (words[k] == "--module") {
+      if (k + 1 >= words.size()) return cli::usageError(nullptr, "option --module needs a value");
+      leading.push_back(words[k]);
+      leading.push_back(words[++k]);
+    } else if (words[k].starts_with("--module=")) {
+      leading.push_back(words[k]);
+    } else {
+      return cli::usageError(nullptr, "unknown option " + words[k]);
+    }
+  }
+  if (k >= words.size()) return cli::usageError(nullptr, "no command given");
+
+  const std::string& name = words[k];
+  for (const auto& command : cli::commands()) {
+    if (name != command.name) continue;
+    std::vector<std::string> rest = leading;
+    rest.insert(rest.end(), words.begin() + static_cast<long>(k) + 1, words.end());
+    cli::Args args;
+    if (!cli::parseArgs(command, rest, &args)) return cli::kUsage;
+    if (args.has("--help")) {
+      std::cout << command.usage;
+      return cli::kOk;
+    }
+    return command.run(exe, args);
+  }
+  return cli::usageError(nullptr, "unknown command \"" + name + "\"");
+}

@@ -1,0 +1,256 @@
+// Two-input scalar nodes, Abs, Sign, CopySign and Clamp.
+#include <bit>
+#include <cmath>
+
+#include "instance.h"
+#include "scalar_nodes.h"
+
+namespace kavrix {
+
+namespace {
+
+constexpr uint64_t kSignBit = uint64_t(1) << 63;
+
+double withSignBit(double v, bool set) {
+  const auto bits = std::bit_cast<uint64_t>(v);
+  return std::bit_cast<double>(set ? (bits | kSignBit) : (bits & ~kSignBit));
+}
+
+double flipSignBit(double v) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(v) ^ kSignBit);
+}
+
+const char* const kPairNamesInPow[2] = {"In", "Pow"};
+const char* const kPairNamesXY[2] = {"X", "Y"};
+const char* const kPairNamesPlain[2] = {"In1", "In2"};
+
+const char* const* pairInputNames(uint32_t flags) {
+  switch (flags & kFlagNamesField) {
+    case kFlagNamesInPow:
+      return kPairNamesInPow;
+    case kFlagNamesXY:
+      return kPairNamesXY;
+    default:
+      return kPairNamesPlain;
+  }
+}
+
+const Colour& pairColour(uint32_t flags) {
+  switch (flags & kFlagColourField) {
+    case kFlagColourTrigonometric:
+      return kColourTrigonometric;
+    case kFlagColourArithmetic:
+      return kColourArithmetic;
+    default:
+      return kColourFunction;
+  }
+}
+
+constexpr Port kAbsPorts[] = {in(KX_TYPE_SCALAR, "In"), out(KX_TYPE_SCALAR, "Out")};
+constexpr Port kCopySignPorts[] = {in(KX_TYPE_SCALAR, "In"), in(KX_TYPE_SCALAR, "Sign"),
+                                   out(KX_TYPE_SCALAR, "Out")};
+constexpr Port kClampPorts[] = {in(KX_TYPE_SCALAR, "In"), in(KX_TYPE_SCALAR, "Min"),
+                                in(KX_TYPE_SCALAR, "Max"), out(KX_TYPE_SCALAR, "Out")};
+constexpr Port kVectorClampPorts[] = {in(KX_TYPE_VECTOR, "In"), in(KX_TYPE_VECTOR, "Min"),
+                                      in(KX_TYPE_VECTOR, "Max"), out(KX_TYPE_VECTOR, "Out")};
+
+// The nodes whose layout does not depend on KindParam.
+struct Layout {
+  uint32_t persistMask;
+  size_t firstOne;  // values[firstOne .. firstOne + oneCount - 1] start at 1.0
+  size_t oneCount;
+  const Colour* colour;
+  const Port* ports;
+  size_t portCount;
+};
+
+constexpr Layout kAbsLayout{kPersistInt1, 0, 0, &kColourFunction, kAbsPorts, 2};
+constexpr Layout kSignLayout{0, 0, 0, &kColourFunction, kAbsPorts, 2};
+constexpr Layout kCopySignLayout{kPersistValue0, 0, 0, &kColourFunction, kCopySignPorts, 3};
+constexpr Layout kClampLayout{0x06, 2, 1, &kColourFunction, kClampPorts, 4};
+constexpr Layout kVectorClampLayout{0x3F, 3, 3, &kColourVector, kVectorClampPorts, 4};
+
+NodeInstance* createFixed(const Layout& layout, KxNodeID node, const char** errorSlot) {
+  NodeInstance* inst = allocInstance(errorSlot);
+  if (inst == nullptr) return nullptr;
+  inst->persistMask = layout.persistMask;
+  for (size_t i = 0; i < layout.oneCount; ++i) inst->values[layout.firstOne + i] = 1.0;
+  attachNode(inst, node, *layout.colour, layout.ports, layout.portCount);
+  return inst;
+}
+
+// A and B of a two-input node: stored defaults, replaced by connected inputs.
+struct Pair {
+  double a;
+  double b;
+};
+
+Pair readPair(const NodeInstance* self, void* access) {
+  double pair[2];
+  readScalarPair(access, self->inputs[0], self->inputs[1], self->values[0], self->values[1], pair);
+  return {pair[0], pair[1]};
+}
+
+template <typename Combine>
+void evaluatePair(KxInstance inst, void* access, KxValueHandle value, Combine combine) {
+  const Pair p = readPair(static_cast<const NodeInstance*>(inst), access);
+  const double r = combine(p.a, p.b);
+  setOutput(value, &r);
+}
+
+}  // namespace
+
+int planarNormalize(double p[2]) {
+  const double s = p[0] * p[0] + p[1] * p[1];
+  if (!(s > 0.0)) return 1;
+  const double r = 1.0 / std::sqrt(s);
+  p[0] = r * p[0];
+  p[1] = r * p[1];
+  return 0;
+}
+
+KX_CREATE(createScalarPair) {
+  const auto flags = uint32_t(reinterpret_cast<uintptr_t>(kind));
+  NodeInstance* inst = allocInstance(errorSlot);
+  if (inst == nullptr) return nullptr;
+  inst->persistMask = 0x03;
+  switch (flags & kFlagDefaultsField) {
+    case kFlagPairOnesFirst:
+      inst->values[0] = 1.0;
+      break;
+    case kFlagPairOnesSecond:
+      inst->values[1] = 1.0;
+      break;
+    case kFlagPairOnesBoth:
+      inst->values[0] = 1.0;
+      inst->values[1] = 1.0;
+      break;
+    default:
+      break;
+  }
+  const char* const* names = pairInputNames(flags);
+  if ((flags & kFlagPersistInt2) != 0) inst->persistMask |= kPersistInt2;
+
+  Port ports[4] = {
+      in(KX_TYPE_SCALAR, names[0]), in(KX_TYPE_SCALAR, names[1]), out(KX_TYPE_SCALAR, "Out"), {}};
+  size_t count = 3;
+  if ((flags & kFlagPairOutputs) != 0) {
+    ports[2] = out(KX_TYPE_SCALAR, "X");
+    ports[3] = out(KX_TYPE_SCALAR, "Y");
+    count = 4;
+  }
+  attachNode(inst, node, pairColour(flags), ports, count);
+  return inst;
+}
+
+KX_CREATE(createClamp) {
+  return createFixed(kind == nullptr ? kClampLayout : kVectorClampLayout, node, errorSlot);
+}
+
+KX_CREATE(createAbs) {
+  (void)kind;
+  return createFixed(kAbsLayout, node, errorSlot);
+}
+
+KX_CREATE(createSign) {
+  (void)kind;
+  return createFixed(kSignLayout, node, errorSlot);
+}
+
+KX_CREATE(createCopySign) {
+  (void)kind;
+  return createFixed(kCopySignLayout, node, errorSlot);
+}
+
+KX_EVALUATE(evaluateAdd) {
+  (void)requested;
+  evaluatePair(inst, access, value, [](double a, double b) { return a + b; });
+}
+
+KX_EVALUATE(evaluateSubtract) {
+  (void)requested;
+  evaluatePair(inst, access, value, [](double a, double b) { return a - b; });
+}
+
+KX_EVALUATE(evaluateMulti) {
+  (void)requested;
+  evaluatePair(inst, access, value, [](double a, double b) { return a * b; });
+}
+
+KX_EVALUATE(evaluateDivide) {
+  (void)requested;
+  // A NaN divisor is not zero and divides.
+  evaluatePair(inst, access, value, [](double a, double b) { return b == 0.0 ? 0.0 : a / b; });
+}
+
+KX_EVALUATE(evaluatePow) {
+  (void)requested;
+  evaluatePair(inst, access, value, [](double base, double exponent) {
+    if (base == 0.0) return 0.0;
+    if (exponent == 0.0) return 1.0;
+    return std::pow(base, exponent);
+  });
+}
+
+KX_EVALUATE(evaluateATan2) {
+  (void)requested;
+  evaluatePair(inst, access, value,
+               [](double x, double y) { return y == 0.0 ? 0.0 : std::atan2(y, x); });
+}
+
+KX_EVALUATE(evaluateLength) {
+  (void)requested;
+  evaluatePair(inst, access, value, [](double x, double y) { return std::sqrt(x * x + y * y); });
+}
+
+KX_EVALUATE(evaluateNormal) {
+  const auto* self = static_cast<const NodeInstance*>(inst);
+  double p[2];
+  readScalarPair(access, self->inputs[0], self->inputs[1], self->values[0], self->values[1], p);
+  planarNormalize(p);  // a pair that cannot be normalised is given as read
+  const double r = requested == self->outputs[0] ? p[0] : p[1];
+  setOutput(value, &r);
+}
+
+KX_EVALUATE(evaluateAbs) {
+  (void)requested;
+  const auto* self = static_cast<const NodeInstance*>(inst);
+  double v = 0.0;
+  if (evaluateInput(self->inputs[0], access, &v) != 0) v = withSignBit(v, self->extra.i[0] != 0);
+  setOutput(value, &v);
+}
+
+KX_EVALUATE(evaluateSign) {
+  (void)requested;
+  const auto* self = static_cast<const NodeInstance*>(inst);
+  double v = 0.0;
+  if (evaluateInput(self->inputs[0], access, &v) != 0) v = flipSignBit(v);
+  setOutput(value, &v);
+}
+
+KX_EVALUATE(evaluateCopySign) {
+  (void)requested;
+  const auto* self = static_cast<const NodeInstance*>(inst);
+  double m = self->values[0];
+  double s = 0.0;
+  evaluateInput(self->inputs[0], access, &m);
+  if (evaluateInput(self->inputs[1], access, &s) != 0) m = std::copysign(m, s);
+  setOutput(value, &m);
+}
+
+KX_EVALUATE(evaluateClamp) {
+  (void)requested;
+  const auto* self = static_cast<const NodeInstance*>(inst);
+  double x = 0.0;
+  double lo = self->values[1];
+  double hi = self->values[2];
+  evaluateInput(self->inputs[0], access, &x);
+  evaluateInput(self->inputs[1], access, &lo);
+  evaluateInput(self->inputs[2], access, &hi);
+  // Min first, Max last: with lo > hi the result is hi, and a NaN x gives lo.
+  const double t = x > lo ? x : lo;
+  const double r = t < hi ? t : hi;
+  setOutput(value, &r);
+}
+
+}  // namespace kavrix
