@@ -1,21 +1,24 @@
 // Prints the bits of every mathematics function the nodes use, over a fixed
-// set of inputs, so that two platforms' builds can be compared bit for bit:
-//   kavrix_math_table                 the table, one "name input result" line each
-//   kavrix_math_table --compare FILE  this build's table against FILE's (which
-//                                     may have CRLF line ends); prints, per
-//                                     function, how many results differ and by
-//                                     how many units in the last place at most
-// Exits 0 unless FILE cannot be read or holds other inputs.
+// set of inputs, so that two platforms' builds can be compared bit for bit.
+// The nodes run in the built module, loaded by the stand-in host.
+//   kavrix_math_table [--module PATH]
+//       the table, one "name input1 input2 result" line each, in hex bits
+//   kavrix_math_table [--module PATH] --compare FILE
+//       this build's table against FILE's (CRLF line ends allowed); prints,
+//       per function, how many results differ and by how many units in the
+//       last place at most
+// Exits 0 unless the module cannot be loaded or FILE holds other inputs.
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "scalar_nodes.h"
+#include "hostsim/host.h"
 
 namespace {
 
@@ -43,46 +46,39 @@ uint64_t ulpDistance(uint64_t a, uint64_t b) {
   return p > q ? p - q : q - p;
 }
 
+// A node with a scalar input `in1` (and `in2` for the two-input ones) and
+// the output "Out". Without a server the function is the runtime's own.
 struct Function {
   const char* name;
-  double (*f)(double, double);  // second argument only for the two-input ones
-  double lo, hi;                // sweep of the first argument
-  double lo2, hi2;              // sweep of the second, or equal for none
+  const char* server;
+  const char* in1;
+  const char* in2;
+  double lo, hi;    // sweep of the first input
+  double lo2, hi2;  // sweep of the second
 };
 
-double pow2(double x, double y) {
-  return std::pow(x, y);
-}
-double atan2yx(double y, double x) {
-  return std::atan2(y, x);
-}
-double fmodxy(double x, double y) {
-  return std::fmod(x, y);
-}
-
-#define KX_UNARY(fn) [](double x, double) { return kavrix::fn(x); }
-
 const Function kFunctions[] = {
-    {"acos", KX_UNARY(arcCos), -1.0, 1.0, 0, 0},
-    {"asin", KX_UNARY(arcSin), -1.0, 1.0, 0, 0},
-    {"atan", KX_UNARY(arcTan), -40.0, 40.0, 0, 0},
-    {"cos", KX_UNARY(cosine), -20.0, 20.0, 0, 0},
-    {"sin", KX_UNARY(sine), -20.0, 20.0, 0, 0},
-    {"tan", KX_UNARY(tangent), -20.0, 20.0, 0, 0},
-    {"erf", KX_UNARY(errorFunction), -6.0, 6.0, 0, 0},
-    {"exp", KX_UNARY(exponential), -745.0, 709.0, 0, 0},
-    {"log", KX_UNARY(naturalLog), 0.0, 1000.0, 0, 0},
-    {"log2", KX_UNARY(log2Of), 0.0, 1000.0, 0, 0},
-    {"log10", KX_UNARY(log10Of), 0.0, 1000.0, 0, 0},
-    {"round", KX_UNARY(roundHalfAway), -100.0, 100.0, 0, 0},
-    {"sqrt", KX_UNARY(squareRoot), 0.0, 1000.0, 0, 0},
-    {"trunc", KX_UNARY(truncate), -100.0, 100.0, 0, 0},
-    {"degrees", KX_UNARY(radiansToDegrees), -20.0, 20.0, 0, 0},
-    {"radians", KX_UNARY(degreesToRadians), -720.0, 720.0, 0, 0},
-    {"g2p", KX_UNARY(g2pCurve), -0.5, 1.5, 0, 0},
-    {"pow", pow2, 0.0, 20.0, -8.0, 8.0},
-    {"atan2", atan2yx, -20.0, 20.0, -20.0, 20.0},
-    {"fmod", fmodxy, -100.0, 100.0, -7.0, 7.0},
+    {"acos", "KxMs_ACOS", "In", nullptr, -1.0, 1.0, 0, 0},
+    {"asin", "KxMs_ASIN", "In", nullptr, -1.0, 1.0, 0, 0},
+    {"atan", "KxMs_ATAN", "In", nullptr, -40.0, 40.0, 0, 0},
+    {"cos", "KxMs_COS", "In", nullptr, -20.0, 20.0, 0, 0},
+    {"sin", "KxMs_SIN", "In", nullptr, -20.0, 20.0, 0, 0},
+    {"tan", "KxMs_TAN", "In", nullptr, -20.0, 20.0, 0, 0},
+    {"erf", "KxMs_ERF", "In", nullptr, -6.0, 6.0, 0, 0},
+    {"exp", "KxMs_EXP", "In", nullptr, -745.0, 709.0, 0, 0},
+    {"log", "KxMs_LOG", "In", nullptr, 0.0, 1000.0, 0, 0},
+    {"log2", "KxMs_LOG2", "In", nullptr, 0.0, 1000.0, 0, 0},
+    {"log10", "KxMs_LOG0", "In", nullptr, 0.0, 1000.0, 0, 0},
+    {"round", "KxMs_ROND", "In", nullptr, -100.0, 100.0, 0, 0},
+    {"sqrt", "KxMs_SQRT", "In", nullptr, 0.0, 1000.0, 0, 0},
+    {"trunc", "KxMs_TRNC", "In", nullptr, -100.0, 100.0, 0, 0},
+    {"degrees", "KxMs_DEG", "In", nullptr, -20.0, 20.0, 0, 0},
+    {"radians", "KxMs_RAD", "In", nullptr, -720.0, 720.0, 0, 0},
+    {"g2p", "KxT_G2P", "In", nullptr, -0.5, 1.5, 0, 0},
+    {"pow", "KxMs_POW", "In", "Pow", 0.0, 20.0, -8.0, 8.0},
+    {"atan2", "KxMs_ATAN2", "Y", "X", -20.0, 20.0, -20.0, 20.0},
+    // MapRange's wrap-around remainder, from the same statically linked runtime.
+    {"fmod", nullptr, nullptr, nullptr, -100.0, 100.0, -7.0, 7.0},
 };
 
 // Inputs every function meets: signed zeros, infinities, NaN, the edges of
@@ -120,12 +116,51 @@ struct Row {
   uint64_t x, y, r;
 };
 
-std::vector<Row> table() {
-  std::vector<Row> rows;
+// Each function's node, fed by host constants.
+struct Probe {
+  hostsim::Node* node = nullptr;
+  hostsim::Node* first = nullptr;
+  hostsim::Node* second = nullptr;
+};
+
+bool makeProbe(hostsim::Host& host, const Function& fn, Probe* probe) {
+  std::string error;
+  probe->node = host.createNode(fn.server, &error);
+  if (probe->node == nullptr) {
+    std::fprintf(stderr, "%s: %s\n", fn.server, error.c_str());
+    return false;
+  }
+  probe->first = host.createConstant(hostsim::Value::scalar(0.0));
+  if (!host.connect(probe->first, "Out", probe->node, fn.in1, &error)) {
+    std::fprintf(stderr, "%s %s: %s\n", fn.server, fn.in1, error.c_str());
+    return false;
+  }
+  if (fn.in2 != nullptr) {
+    probe->second = host.createConstant(hostsim::Value::scalar(0.0));
+    if (!host.connect(probe->second, "Out", probe->node, fn.in2, &error)) {
+      std::fprintf(stderr, "%s %s: %s\n", fn.server, fn.in2, error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool table(hostsim::Host& host, std::vector<Row>* rows) {
   for (const Function& fn : kFunctions) {
+    Probe probe;
+    if (fn.server != nullptr && !makeProbe(host, fn, &probe)) return false;
     const bool two = fn.lo2 != fn.hi2;
     auto add = [&](double x, double y) {
-      rows.push_back({fn.name, bitsOf(x), bitsOf(y), bitsOf(fn.f(x, y))});
+      double r = 0.0;
+      if (fn.server == nullptr) {
+        r = std::fmod(x, y);
+      } else {
+        host.setConstant(probe.first, hostsim::Value::scalar(x));
+        if (probe.second != nullptr) host.setConstant(probe.second, hostsim::Value::scalar(y));
+        const auto value = host.evaluate(probe.node, "Out");
+        r = value ? value->v[0] : NAN;
+      }
+      rows->push_back({fn.name, bitsOf(x), bitsOf(y), bitsOf(r)});
     };
     for (double s : kSpecial) add(s, two ? 1.5 : 0.0);
     if (two)
@@ -143,16 +178,15 @@ std::vector<Row> table() {
       add(x, y);
     }
   }
-  return rows;
+  return true;
 }
 
-int compare(const char* path) {
+int compare(const std::vector<Row>& mine, const char* path) {
   FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return 2;
   }
-  const std::vector<Row> mine = table();
   std::vector<Row> theirs;
   char name[32];
   uint64_t x = 0, y = 0, r = 0;
@@ -208,12 +242,28 @@ int compare(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--compare") == 0) return compare(argv[2]);
-  if (argc != 1) {
-    std::fprintf(stderr, "usage: %s [--compare FILE]\n", argv[0]);
+  std::string module = KAVRIX_MODULE_PATH;
+  const char* compareWith = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
+      module = argv[++i];
+    } else if (std::strcmp(argv[i], "--compare") == 0 && i + 1 < argc) {
+      compareWith = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--module PATH] [--compare FILE]\n", argv[0]);
+      return 2;
+    }
+  }
+  std::string error;
+  auto host = hostsim::Host::open(module, {}, &error);
+  if (!host) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  for (const Row& row : table())
+  std::vector<Row> rows;
+  if (!table(*host, &rows)) return 2;
+  if (compareWith != nullptr) return compare(rows, compareWith);
+  for (const Row& row : rows)
     std::printf("%s %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", row.name.c_str(), row.x, row.y,
                 row.r);
   return 0;
