@@ -272,14 +272,15 @@ int32_t activateHandler(int32_t, KxGlobalFunc global, void* local, void*) {
   return activateNodeType(nodeTypes[Row], global, static_cast<KxNodeHandler*>(local));
 }
 
+int32_t activateInterfaceOf(const NodeType& type, int32_t version, KxGlobalFunc global,
+                            void* local) {
+  return type.panel != nullptr ? panelActivate(type.panel, version, global, local)
+                               : noPanelActivate(version, global, local);
+}
+
 template <size_t Row>
 int32_t activateInterface(int32_t version, KxGlobalFunc global, void* local, void*) {
-  constexpr PanelBuilder builder = nodeTypes[Row].panel;
-  if constexpr (builder != nullptr) {
-    return panelActivate(builder, version, global, local);
-  } else {
-    return noPanelActivate(version, global, local);
-  }
+  return activateInterfaceOf(nodeTypes[Row], version, global, local);
 }
 
 // The "NodeInterface" records follow the node order except at positions 62

@@ -1,5 +1,6 @@
 // What the scalar creates tell the host, the blocks a fresh node saves, and
 // settings carried through load, save and copy.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,34 @@ TEST(ScalarLayout, SignAndTheSourcesKeepNothing) {
   hostsim::Node* epsilon = kxtest::make(*host, "KxMs_EPSI");
   host->load(epsilon, {valueBlock(0, {5.0f})});
   EXPECT_EQ(kxtest::scalarOut(*host, epsilon, "Double"), 0x1p-52);
+}
+
+TEST(ScalarLayout, SavedDoublesBecomeTheNearestFloatButCopiesKeepThem) {
+  auto host = kxtest::openHost();
+  hostsim::Node* node = kxtest::make(*host, "KxMs_ADD");
+  hostsim::Panel* panel = nullptr;
+  ASSERT_EQ(host->openPanel(node, &panel), 0);
+  ASSERT_NE(panel, nullptr);
+  host->panelEdit(panel, 0x8001, hostsim::Value::scalar(0.1));
+  host->panelEdit(panel, 0x8002, hostsim::Value::scalar(1e39));
+
+  const hostsim::Blocks saved = host->save(node);
+  ASSERT_EQ(saved.size(), 2u);
+  ASSERT_EQ(saved[0].floats.size(), 1u);
+  ASSERT_EQ(saved[1].floats.size(), 1u);
+  EXPECT_EQ(saved[0].floats[0], 0.1f);
+  EXPECT_TRUE(std::isinf(saved[1].floats[0]) && saved[1].floats[0] > 0);
+
+  hostsim::Node* loaded = kxtest::make(*host, "KxMs_ADD");
+  host->load(loaded, saved);
+  kxtest::feed(*host, loaded, "In2", hostsim::Value::scalar(0.0));
+  EXPECT_EQ(kxtest::scalarOut(*host, loaded), double(0.1f));
+
+  std::string error;
+  hostsim::Node* copy = host->copyNode(node, &error);
+  ASSERT_NE(copy, nullptr) << error;
+  kxtest::feed(*host, copy, "In2", hostsim::Value::scalar(0.0));
+  EXPECT_EQ(kxtest::scalarOut(*host, copy), 0.1);
 }
 
 }  // namespace

@@ -6,6 +6,13 @@
 // service cache empty. Everything here runs on the calling thread except
 // Host::evaluate, which may be called from several threads at once as long as
 // no node, connection, time or panel is changed meanwhile.
+//
+// Evaluation pulls: the nodal access handed to a module's evaluate is the
+// host's record for one sample, which caches every output's value, so each
+// output is evaluated at most once per sample. Module evaluate calls nest
+// once per node of a chain, so on a host with more than 1000 nodes every
+// sample (and every preview) runs on its own thread with a 512 MiB stack.
+// An output the module never sets delivers zeros to the inputs it feeds.
 #pragma once
 
 #include <atomic>
@@ -203,19 +210,26 @@ class Host {
   // ---- Nodes
   // Activates the server and creates a node; null with `error` on failure.
   Node* createNode(std::string_view server, std::string* error);
-  Node* createConstant(const Value& value);  // host-side source node, output "Out"
-  void setConstant(Node* node, const Value& value);
+  Node* createConstant(const Value& value);          // host-side source node, output "Out"
+  void setConstant(Node* node, const Value& value);  // converted to the output's type
   Node* copyNode(Node* source, std::string* error);  // new node of the same server, then copy
+  // Disconnects the node's inputs and every input it feeds (each firing
+  // kInputDisconnected), then calls the module's destroy.
   void destroyNode(Node* node);
   const std::vector<std::unique_ptr<Node>>& nodes() const;
 
   // ---- Connections (output of `from` to input of `to`)
+  // Refused with `error` when the types are not convertible or the
+  // connection would close a loop. A connected input is first disconnected.
+  // Each change fires the input's event callback (kInputConnected or
+  // kInputDisconnected, with the input's type code).
   bool connect(Output* from, Input* to, std::string* error);
   bool connect(Node* from, std::string_view output, Node* to, std::string_view input,
                std::string* error);
   void disconnect(Input* to);
 
   // ---- Evaluation: each call is one sample
+  // Nothing when the node has no evaluate or the module did not set the output.
   std::optional<Value> evaluate(Output* output);
   std::optional<Value> evaluate(Node* node, std::string_view output);
   // Calls the node's evaluate with any requested output ID (also a foreign
@@ -231,6 +245,10 @@ class Host {
   KxTimeInfo& mutableTimeInfo();  // for tests that set time without new-time
 
   // ---- Persistence
+  // A block holds numbers of one kind: write-ints marks it `ints`. Reading
+  // ints as floats rounds to the nearest float (exact up to 2^24); reading
+  // floats as ints cuts toward zero, saturating, NaN as 0. A read delivers
+  // at most what is left of the entered block and returns how many.
   Blocks save(Node* node);
   void load(Node* node, const Blocks& blocks);
   // The host's noise: deterministic 3-D gradient noise in [0, 1], 0.5 in the middle.
