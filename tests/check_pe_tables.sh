@@ -44,6 +44,30 @@ if [ "$count" -gt 0 ] && [ "$((0x${slots:-0}))" -ne "$count" ]; then
   status=1
 fi
 
+# The descriptor is data: each export must lie in a section without code.
+if [ -n "$expected" ]; then
+  base=$(printf '%s\n' "$dump" | awk '$1 == "ImageBase" { print $2; exit }')
+  sections=$("$objdump" -h "$image" | awk '
+    $1 ~ /^[0-9]+$/ { name = $2; size = $3; vma = $4; next }
+    name != "" { print name, vma, size, ($0 ~ /CODE/ ? "code" : "data"); name = "" }')
+  for rva in $(printf '%s\n' "$dump" | awk '/Export RVA/ { print $(NF - 2) }'); do
+    address=$((0x$base + 0x$rva))
+    kind=$(printf '%s\n' "$sections" | while read -r name vma size flags; do
+      if [ "$address" -ge "$((0x$vma))" ] && [ "$address" -lt "$((0x$vma + 0x$size))" ]; then
+        echo "$name $flags"
+        break
+      fi
+    done)
+    case $kind in
+      *" data") ;;
+      *)
+        echo "$image: export at RVA $rva is not in a data section (${kind:-none})" >&2
+        status=1
+        ;;
+    esac
+  done
+fi
+
 imports=$(printf '%s\n' "$dump" | awk '/DLL Name:/ { print $NF }')
 if [ -z "$imports" ]; then
   echo "$image: no import table" >&2
