@@ -1,0 +1,37 @@
+// Hooks on the process's allocation entry points, for tests that prove a
+// path allocates nothing or make the module's allocations fail.
+//
+// Only the calling thread is watched. Not available under sanitizers (which
+// own the allocator) or on Windows: `available()` says so and tests skip.
+#pragma once
+
+#include <cstddef>
+
+namespace kxtest::alloc {
+
+bool available();
+
+// Counts every allocation call made by the calling thread while alive.
+class Counter {
+ public:
+  Counter();
+  ~Counter();
+  Counter(const Counter&) = delete;
+  Counter& operator=(const Counter&) = delete;
+  size_t count() const;
+
+ private:
+  size_t start_;
+};
+
+// While alive, aligned_alloc, calloc and posix_memalign on the calling thread
+// return null (the module's allocations; the host's own use malloc and new).
+class FailModuleAllocations {
+ public:
+  FailModuleAllocations();
+  ~FailModuleAllocations();
+  FailModuleAllocations(const FailModuleAllocations&) = delete;
+  FailModuleAllocations& operator=(const FailModuleAllocations&) = delete;
+};
+
+}  // namespace kxtest::alloc
