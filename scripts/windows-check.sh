@@ -5,14 +5,14 @@
 #
 # Debian packages it needs (installed when missing, as root or with sudo):
 #   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 googletest
-#   cmake ninja-build
+#   libeigen3-dev cmake ninja-build
 #
 # Environment: KAVRIX_WINDOWS_BUILD_DIR (default build-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
-  googletest)
+  googletest libeigen3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
