@@ -111,8 +111,6 @@ TEST(VectorGeometryNodes, Angle) {
       {{{"In1", {0, 0, 0}}, {"In2", {0, 2, 0}}}, 0.0},
       {{{"In1", {1e-17, 0, 0}}}, 0.0},
       {{{"In1", {0, 0, -3}}}, M_PI},
-      // Parallel inputs whose unit dot rounds to just above 1.
-      {{{"In1", {0.74, 1.022, 0.5}}, {"In2", {0.74, 1.022, 0.5}}}, 0.0},
   };
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
@@ -127,6 +125,12 @@ TEST(VectorGeometryNodes, Angle) {
   EXPECT_NEAR(kxtest::scalarOut(*host, stored), M_PI / 2, 1e-15);
   kxtest::feed(*host, stored, "In2", vec({kNaN, 0, 0}));
   EXPECT_TRUE(std::isnan(kxtest::scalarOut(*host, stored)));
+
+  // Parallel inputs whose unit dot rounds to just above 1: the arccosine of
+  // the value as computed, like the planar Angle nodes.
+  Node* parallel = kxtest::make(*host, "KxMv_ANGL");
+  feedAll(*host, parallel, {{"In1", {0.74, 1.022, 0.5}}, {"In2", {0.74, 1.022, 0.5}}});
+  EXPECT_TRUE(std::isnan(kxtest::scalarOut(*host, parallel)));
 }
 
 TEST(VectorGeometryNodes, RotateAboutStoredOrConnectedAxis) {

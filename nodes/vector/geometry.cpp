@@ -125,15 +125,9 @@ KX_EVALUATE(evaluateVectorAngle) {
     Vector3 ub = b;
     vecNormalize(&ua, &a);
     vecNormalize(&ub, &b);
-    double d = dot(ua, ub);
-    // Rounding can carry the dot of parallel unit vectors just past ±1,
-    // where acos has no value; NaN still passes.
-    if (d > 1.0) {
-      d = 1.0;
-    } else if (d < -1.0) {
-      d = -1.0;
-    }
-    result = std::acos(d);
+    // Not clamped, as in the planar Angle nodes: a dot that rounds past 1
+    // gives NaN.
+    result = std::acos(dot(ua, ub));
   }
   setOutput(value, &result);
 }
