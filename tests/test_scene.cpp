@@ -1,7 +1,6 @@
 // Scene files: numbers to the bit, the text's fixed point, atomic saving,
 // and building scenes on the stand-in host.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -215,11 +214,15 @@ TEST(SceneText, CompareNamesEachDifference) {
 class SceneFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kavrix-scene-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = name.data();
+    // A fresh folder of our own, portably: retry until the name is new.
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const fs::path candidate =
+          fs::temp_directory_path() / ("kavrix-scene-" + std::to_string(seed()));
+      std::error_code ec;
+      if (fs::create_directory(candidate, ec)) dir_ = candidate;
+    }
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::error_code ec;
