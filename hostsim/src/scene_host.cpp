@@ -72,8 +72,8 @@ Port* resolvePort(const Node& node, const std::vector<std::unique_ptr<Port>>& po
     *message = std::string(what) + " " + inQuotes(ref.node) + " has no " + kind + " " +
                inQuotes(ref.port) + " (" + kind + "s: " + portList(ports) + ")";
   else
-    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) + " " +
-               kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
+    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) +
+               " " + kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
                std::to_string(ref.occurrence);
   return nullptr;
 }
@@ -154,6 +154,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
         return fail(scene, sceneNode.line, "unknown server " + inQuotes(sceneNode.server), error);
       std::string why;
       node = host.createNode(sceneNode.server, &why);
+      if (why.starts_with(sceneNode.server + ": ")) why.erase(0, sceneNode.server.size() + 2);
       if (!node)
         return fail(scene, sceneNode.line,
                     "the module refused to make node " + inQuotes(sceneNode.name) + " of server " +

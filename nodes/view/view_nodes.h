@@ -1,4 +1,7 @@
 // View nodes: draw the values arriving at their inputs in the node preview.
+//
+// Threads: create and destroy run on the host's calling thread; the previews
+// run on render threads, only read the record and allocate nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,8 @@ struct ViewInstance {
 
 KX_CREATE(createView);
 void destroyView(KxInstance inst);
+// Input-event callback of every View input: nothing to refresh, returns 1.
+int32_t viewInputEvent(KxInstance inst, KxInputID input, int32_t event, int32_t type);
 KX_PREVIEW(previewView);
 KX_PREVIEW(previewViewS);
 KX_PREVIEW(previewViewV);

@@ -1,0 +1,192 @@
+#include <cstring>
+
+#include "hostsim/render.h"
+
+#if KAVRIX_HAVE_CAIRO
+#include <cairo.h>
+#endif
+
+namespace hostsim {
+
+namespace {
+
+void fail(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+}  // namespace
+
+#if KAVRIX_HAVE_CAIRO
+
+namespace {
+
+constexpr const char* kFontFace = "DejaVu Sans Mono";
+constexpr double kFontSize = 11.0;
+
+void setColour(cairo_t* cr, uint32_t colour) {
+  cairo_set_source_rgb(cr, double((colour >> 16) & 0xFFu) / 255.0,
+                       double((colour >> 8) & 0xFFu) / 255.0, double(colour & 0xFFu) / 255.0);
+}
+
+bool checkSurface(cairo_surface_t* surface, std::string* error) {
+  const cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  fail(error, std::string("cannot make an image surface: ") + cairo_status_to_string(status));
+  return false;
+}
+
+// Copies the premultiplied native pixels out as straight RGBA.
+void readPixels(cairo_surface_t* surface, Image* image) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  image->pixels.assign(size_t(image->width) * size_t(image->height), Rgba{});
+  for (int32_t y = 0; y < image->height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int32_t x = 0; x < image->width; ++x) {
+      const uint32_t argb = row[x];
+      const uint32_t a = argb >> 24;
+      Rgba& out = image->pixels[size_t(y) * size_t(image->width) + size_t(x)];
+      out.a = uint8_t(a);
+      if (a == 0) continue;
+      auto straight = [a](uint32_t c) { return uint8_t((c * 255u + a / 2u) / a); };
+      out.r = straight((argb >> 16) & 0xFFu);
+      out.g = straight((argb >> 8) & 0xFFu);
+      out.b = straight(argb & 0xFFu);
+    }
+  }
+}
+
+}  // namespace
+
+bool imagesAvailable() {
+  return true;
+}
+
+bool renderDrawCalls(const std::vector<DrawCall>& calls, int32_t width, int32_t height,
+                     Image* image, std::string* error) {
+  if (width <= 0 || height <= 0) {
+    fail(error, "an image needs a positive width and height");
+    return false;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (!checkSurface(surface, error)) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, kFontFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontSize);
+  cairo_font_options_t* fontOptions = cairo_font_options_create();
+  cairo_font_options_set_antialias(fontOptions, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(fontOptions, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(fontOptions, CAIRO_HINT_METRICS_ON);
+  cairo_set_font_options(cr, fontOptions);
+  cairo_font_options_destroy(fontOptions);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  // Whole pixels keep every row's glyphs on the same pixel grid.
+  const double ascent = double(int(font.ascent + 0.5));
+
+  for (const DrawCall& call : calls) {
+    setColour(cr, call.colour);
+    switch (call.kind) {
+      case DrawCall::Box:
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, call.x, call.y, call.x2, call.y2);
+        cairo_fill(cr);
+        break;
+      case DrawCall::Line:
+        // Through pixel centres, with square caps so both end pixels are set.
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(cr, 1.0);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+        cairo_move_to(cr, call.x + 0.5, call.y + 0.5);
+        cairo_line_to(cr, call.x2 + 0.5, call.y2 + 0.5);
+        cairo_stroke(cr);
+        break;
+      case DrawCall::Text:
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        cairo_move_to(cr, call.x, call.y + ascent);
+        cairo_show_text(cr, call.text.c_str());
+        cairo_new_path(cr);
+        break;
+    }
+  }
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    fail(error, std::string("drawing failed: ") + cairo_status_to_string(status));
+    return false;
+  }
+  image->width = width;
+  image->height = height;
+  readPixels(surface, image);
+  cairo_surface_destroy(surface);
+  return true;
+}
+
+bool writePng(const Image& image, const std::string& path, std::string* error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != size_t(image.width) * size_t(image.height)) {
+    fail(error, "the image is empty or its pixels do not match its size");
+    return false;
+  }
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+  if (!checkSurface(surface, error)) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int32_t y = 0; y < image.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+    for (int32_t x = 0; x < image.width; ++x) {
+      const Rgba p = image.at(x, y);
+      auto premultiplied = [&p](uint8_t c) { return (uint32_t(c) * p.a + 127u) / 255u; };
+      row[x] = uint32_t(p.a) << 24 | premultiplied(p.r) << 16 | premultiplied(p.g) << 8 |
+               premultiplied(p.b);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    fail(error, path + ": cannot write PNG: " + cairo_status_to_string(status));
+    return false;
+  }
+  return true;
+}
+
+#else
+
+namespace {
+constexpr const char* kNoImages = "images are not available: the host was built without Cairo";
+}
+
+bool imagesAvailable() {
+  return false;
+}
+
+bool renderDrawCalls(const std::vector<DrawCall>&, int32_t, int32_t, Image*, std::string* error) {
+  fail(error, kNoImages);
+  return false;
+}
+
+bool writePng(const Image&, const std::string&, std::string* error) {
+  fail(error, kNoImages);
+  return false;
+}
+
+#endif
+
+bool renderPreviewPng(const std::vector<DrawCall>& calls, int32_t width, int32_t height,
+                      const std::string& path, std::string* error) {
+  Image image;
+  return renderDrawCalls(calls, width, height, &image, error) && writePng(image, path, error);
+}
+
+}  // namespace hostsim

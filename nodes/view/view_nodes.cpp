@@ -1,0 +1,289 @@
+#include "view_nodes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "instance.h"
+#include "services.h"
+
+namespace kavrix {
+
+namespace {
+
+constexpr char kOutOfMemory[] = "err";
+
+// Colour words, 0x01RRGGBB.
+constexpr uint32_t kBlack = 0x01000000;
+constexpr uint32_t kLightGrey = 0x01B0B0B0;
+constexpr uint32_t kRed = 0x01F02020;
+constexpr uint32_t kYellow = 0x01F0F060;
+constexpr uint32_t kBlue = 0x012020E0;
+constexpr uint32_t kGreen = 0x0120F0A0;
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+struct ViewPort {
+  int32_t type;
+  const char* name;
+};
+
+constexpr ViewPort kViewPorts[] = {
+    {KX_TYPE_COLOR, "Color"},   {KX_TYPE_INTEGER, "Integer"},
+    {KX_TYPE_SCALAR, "Scalar"}, {KX_TYPE_VECTOR, "Vector"},
+    {KX_TYPE_SCALAR, "X"},      {KX_TYPE_SCALAR, "Y"},
+    {KX_TYPE_SCALAR, "Z"},      {0, nullptr},
+};
+constexpr ViewPort kViewSPorts[] = {
+    {KX_TYPE_SCALAR, "Scalar"},
+    {KX_TYPE_SCALAR, "Scalar"},
+    {KX_TYPE_SCALAR, "Scalar"},
+    {KX_TYPE_SCALAR, "Scalar"},
+    {KX_TYPE_SCALAR, "Scalar"},
+    {KX_TYPE_SCALAR, "Scalar"},
+    {0, nullptr},
+};
+constexpr ViewPort kViewVPorts[] = {
+    {KX_TYPE_VECTOR, "Vector"},
+    {KX_TYPE_VECTOR, "Vector"},
+    {0, nullptr},
+};
+constexpr ViewPort kViewIPorts[] = {
+    {KX_TYPE_INTEGER, "Integer"},
+    {KX_TYPE_INTEGER, "Integer"},
+    {KX_TYPE_INTEGER, "Integer"},
+    {KX_TYPE_INTEGER, "Integer"},
+    {KX_TYPE_INTEGER, "Integer"},
+    {KX_TYPE_INTEGER, "Integer"},
+    {0, nullptr},
+};
+constexpr ViewPort kNoPorts[] = {{0, nullptr}};
+
+// Indexed by viewType.
+constexpr const ViewPort* kPortsByType[] = {kViewPorts, kViewSPorts, kViewVPorts, kViewIPorts};
+
+const ViewPort* portsOf(int32_t viewType) {
+  if (viewType < 0 || viewType > 3) return kNoPorts;
+  return kPortsByType[viewType];
+}
+
+// Room for every number text: "%#+g" needs at most 13 characters, an
+// integer 11, the colour text is cut at 15.
+constexpr size_t kTextCapacity = 32;
+constexpr size_t kColourTextCapacity = 16;
+
+// Previews read only connected inputs, so an unconnected one leaves the
+// destination as it was.
+bool readConnected(KxInputID input, void* access, void* destination) {
+  if (!inputConnected(input)) return false;
+  evaluateInput(input, access, destination);
+  return true;
+}
+
+void formatReal(char (&text)[kTextCapacity], double value) {
+  std::snprintf(text, sizeof text, "%#+g", value);
+}
+
+// Magnitude through unsigned arithmetic: the most negative value has no
+// positive counterpart.
+void formatDecimal(char (&text)[kTextCapacity], int32_t value) {
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) magnitude = 0u - magnitude;
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10u);
+    magnitude /= 10u;
+  } while (magnitude != 0u);
+  char* out = text;
+  if (value < 0) *out++ = '-';
+  while (count > 0) *out++ = digits[--count];
+  *out = '\0';
+}
+
+void formatHex(char (&text)[kTextCapacity], int32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const uint32_t pattern = static_cast<uint32_t>(value);
+  text[0] = '0';
+  text[1] = 'x';
+  for (int k = 0; k < 8; ++k) text[2 + k] = kDigits[(pattern >> (28 - 4 * k)) & 0xFu];
+  text[10] = '\0';
+}
+
+void formatInteger(char (&text)[kTextCapacity], int32_t value, bool hex) {
+  if (hex) {
+    formatHex(text, value);
+  } else {
+    formatDecimal(text, value);
+  }
+}
+
+// A component times 255, cut toward zero; beyond the 32-bit range it
+// saturates and NaN gives 0, where a plain conversion would be undefined.
+int32_t colourLevel(double component) {
+  const double scaled = component * 255.0;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= 2147483648.0) return INT32_MAX;
+  if (scaled <= -2147483649.0) return INT32_MIN;
+  return static_cast<int32_t>(scaled);
+}
+
+void formatColour(char (&text)[kColourTextCapacity], const double colour[3]) {
+  const int length = std::snprintf(text, sizeof text, "%03d : %03d : %03d", colourLevel(colour[0]),
+                                   colourLevel(colour[1]), colourLevel(colour[2]));
+  (void)length;  // longer texts are cut after the fifteenth character
+}
+
+void toDegrees(double values[3]) {
+  for (int k = 0; k < 3; ++k) values[k] = values[k] * kDegreesPerRadian;
+}
+
+void drawGrey(KxNodeID node, const char* text, int32_t y) {
+  hostServices.drawFuncs->drawText(node, text, kLightGrey, 0, y);
+}
+
+void drawRule(KxNodeID node, uint32_t colour, int32_t y, int32_t width) {
+  hostServices.drawFuncs->drawLine(node, colour, 0, y, width, y);
+}
+
+void drawNumberGroups(const ViewInstance* view, const double first[3], const double second[3],
+                      uint32_t colour, int32_t width, int32_t height) {
+  const KxDrawFuncs* draw = hostServices.drawFuncs;
+  draw->drawBox(view->node, kBlack, 0, 0, width, height);
+  if (view->showDegS == 1) draw->drawText(view->node, "*", colour, 72, 13);
+  if (view->showDegV == 1) draw->drawText(view->node, "*", colour, 72, 52);
+  char text[kTextCapacity];
+  for (int k = 0; k < 3; ++k) {
+    formatReal(text, first[k]);
+    drawGrey(view->node, text, 13 * k);
+  }
+  for (int k = 0; k < 3; ++k) {
+    formatReal(text, second[k]);
+    drawGrey(view->node, text, 39 + 13 * k);
+  }
+  drawRule(view->node, colour, 37, width);
+}
+
+}  // namespace
+
+KX_CREATE(createView) {
+  auto* view = static_cast<ViewInstance*>(std::calloc(1, sizeof(ViewInstance)));
+  if (view == nullptr) {
+    *errorSlot = kOutOfMemory;
+    return nullptr;
+  }
+  view->viewType = static_cast<int32_t>(reinterpret_cast<uintptr_t>(kind));
+  view->node = node;
+  hostServices.nodeFuncs->previewMode(node, 1);
+  int slot = 0;
+  for (const ViewPort* port = portsOf(view->viewType); port->name != nullptr; ++port) {
+    view->inputs[slot++] =
+        hostServices.inputFuncs->create(node, port->type, port->name, viewInputEvent);
+  }
+  return view;
+}
+
+void destroyView(KxInstance inst) {
+  auto* view = static_cast<ViewInstance*>(inst);
+  if (view == nullptr) return;
+  if (view->panel != nullptr) hostServices.panelFuncs->destroy(view->panel);
+  std::free(view);
+}
+
+int32_t viewInputEvent(KxInstance inst, KxInputID input, int32_t event, int32_t type) {
+  (void)inst;
+  (void)input;
+  (void)event;
+  (void)type;
+  return 1;
+}
+
+KX_PREVIEW(previewView) {
+  const auto* view = static_cast<const ViewInstance*>(inst);
+  const KxDrawFuncs* draw = hostServices.drawFuncs;
+  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  char text[kTextCapacity];
+
+  draw->drawBox(view->node, kBlack, 0, 0, width, height);
+
+  double colour[3] = {0.0, 0.0, 0.0};
+  if (readConnected(view->inputs[0], access, colour)) {
+    char colourText[kColourTextCapacity];
+    formatColour(colourText, colour);
+    drawGrey(view->node, colourText, 0);
+  } else {
+    drawGrey(view->node, "000 : 000 : 000", 0);
+  }
+
+  // An unconnected integer formats as 0: "0", or "0x00000000" in hex.
+  int32_t integer = 0;
+  readConnected(view->inputs[1], access, &integer);
+  formatInteger(text, integer, view->showHex == 1);
+  drawGrey(view->node, text, 13);
+
+  double scalar = 0.0;
+  if (readConnected(view->inputs[2], access, &scalar)) {
+    if (view->showDegS == 1) scalar = scalar * kDegreesPerRadian;
+    formatReal(text, scalar);
+    drawGrey(view->node, text, 26);
+  } else {
+    drawGrey(view->node, "+0.000000", 26);
+  }
+
+  double vector[3] = {0.0, 0.0, 0.0};
+  readConnected(view->inputs[3], access, vector);
+  for (int k = 0; k < 3; ++k) readConnected(view->inputs[4 + k], access, &vector[k]);
+  if (view->showDegV == 1) toDegrees(vector);
+  static constexpr int32_t kVectorRows[3] = {39, 51, 63};
+  for (int k = 0; k < 3; ++k) {
+    formatReal(text, vector[k]);
+    drawGrey(view->node, text, kVectorRows[k]);
+  }
+
+  if (view->showDegS == 1) draw->drawText(view->node, "*", kBlue, 72, 26);
+  if (view->showDegV == 1) draw->drawText(view->node, "*", kGreen, 72, 51);
+
+  drawRule(view->node, kRed, 11, width);
+  drawRule(view->node, kYellow, 24, width);
+  drawRule(view->node, kBlue, 37, width);
+  drawRule(view->node, kGreen, 74, width);
+}
+
+KX_PREVIEW(previewViewS) {
+  const auto* view = static_cast<const ViewInstance*>(inst);
+  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  double groups[2][3] = {};
+  for (int k = 0; k < 6; ++k) readConnected(view->inputs[k], access, &groups[k / 3][k % 3]);
+  if (view->showDegS == 1) toDegrees(groups[0]);
+  if (view->showDegV == 1) toDegrees(groups[1]);
+  drawNumberGroups(view, groups[0], groups[1], kBlue, width, height);
+}
+
+KX_PREVIEW(previewViewV) {
+  const auto* view = static_cast<const ViewInstance*>(inst);
+  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  double groups[2][3] = {};
+  readConnected(view->inputs[0], access, groups[0]);
+  if (view->showDegS == 1) toDegrees(groups[0]);
+  readConnected(view->inputs[1], access, groups[1]);
+  if (view->showDegV == 1) toDegrees(groups[1]);
+  drawNumberGroups(view, groups[0], groups[1], kGreen, width, height);
+}
+
+KX_PREVIEW(previewViewI) {
+  const auto* view = static_cast<const ViewInstance*>(inst);
+  const KxDrawFuncs* draw = hostServices.drawFuncs;
+  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  int32_t integers[6] = {};
+  for (int k = 0; k < 6; ++k) readConnected(view->inputs[k], access, &integers[k]);
+  draw->drawBox(view->node, kBlack, 0, 0, width, height);
+  drawRule(view->node, kYellow, 37, width);
+  char text[kTextCapacity];
+  for (int k = 0; k < 6; ++k) {
+    formatInteger(text, integers[k], view->showHex == 1);
+    drawGrey(view->node, text, 13 * k);
+  }
+}
+
+}  // namespace kavrix
