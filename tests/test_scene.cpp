@@ -276,10 +276,13 @@ TEST(SceneHost, AModuleThatRefusesNamesTheNode) {
   options.refused = {"NodeFuncs 2"};
   auto host = kxtest::openHost(options);
   hostsim::LoadedScene loaded;
-  EXPECT_FALSE(hostsim::buildScene(*host, *scene, &loaded, &error));
-  EXPECT_EQ(error.rfind("r.kxs:3: the module refused to make node \"s\" of server \"KxMs_SIN\"", 0),
+  EXPECT_TRUE(hostsim::buildScene(*host, *scene, &loaded, &error)) << error;
+  ASSERT_EQ(loaded.problems.size(), 1u);
+  EXPECT_EQ(loaded.problems[0].rfind(
+                "r.kxs:3: the module refused to make node \"s\" of server \"KxMs_SIN\"", 0),
             0u)
-      << error;
+      << loaded.problems[0];
+  EXPECT_EQ(loaded.nodes, std::vector<hostsim::Node*>{nullptr});
 }
 
 }  // namespace

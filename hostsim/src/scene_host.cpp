@@ -142,6 +142,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
   loaded->scene = scene;
   loaded->nodes.clear();
   loaded->watches.clear();
+  loaded->problems.clear();
   host.setFramesPerSecond(scene.framesPerSecond);
 
   std::map<std::string, size_t> index;
@@ -155,12 +156,18 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
       std::string why;
       node = host.createNode(sceneNode.server, &why);
       if (why.starts_with(sceneNode.server + ": ")) why.erase(0, sceneNode.server.size() + 2);
-      if (!node)
-        return fail(scene, sceneNode.line,
-                    "the module refused to make node " + inQuotes(sceneNode.name) + " of server " +
-                        inQuotes(sceneNode.server) + (why.empty() ? "" : ": " + why),
-                    error);
-      host.load(node, sceneNode.blocks);
+      if (node) {
+        host.load(node, sceneNode.blocks);
+      } else {
+        // One refused node (out of memory, say) does not cost the rest of the scene.
+        std::string problem;
+        fail(scene, sceneNode.line,
+             "the module refused to make node " + inQuotes(sceneNode.name) + " of server " +
+                 inQuotes(sceneNode.server) + (why.empty() ? "" : ": " + why) +
+                 "; left out with its connections and watches",
+             &problem);
+        loaded->problems.push_back(problem);
+      }
     }
     index[sceneNode.name] = loaded->nodes.size();
     loaded->nodes.push_back(node);
@@ -178,6 +185,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
   std::vector<std::vector<size_t>> next(scene.nodes.size());
   for (const auto& c : scene.connections) {
     size_t a = index.at(c.from.node), b = index.at(c.to.node);
+    if (!loaded->nodes[a] || !loaded->nodes[b]) continue;  // a refused node
     std::string message;
     Output* from =
         resolvePort(*loaded->nodes[a], loaded->nodes[a]->outputs, c.from, "output", &message);
@@ -230,6 +238,10 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
 
   for (const auto& w : scene.watches) {
     const Node* node = loaded->nodes[index.at(w.output.node)];
+    if (!node) {
+      loaded->watches.push_back(nullptr);
+      continue;
+    }
     std::string message;
     Output* output = resolvePort(*node, node->outputs, w.output, "output", &message);
     if (!output) return fail(scene, w.line, message, error);
@@ -241,7 +253,8 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
 Scene captureScene(Host& host, const LoadedScene& loaded) {
   Scene scene = loaded.scene;
   for (size_t k = 0; k < scene.nodes.size(); ++k)
-    if (!scene.nodes[k].constant) scene.nodes[k].blocks = host.save(loaded.nodes[k]);
+    if (!scene.nodes[k].constant && loaded.nodes[k])
+      scene.nodes[k].blocks = host.save(loaded.nodes[k]);
   return scene;
 }
 

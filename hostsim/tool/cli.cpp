@@ -118,6 +118,7 @@ std::optional<Session> openScene(const std::string& exe, const Args& args, const
   session.host = openHost(exe, args, error);
   if (!session.host) return std::nullopt;
   if (!hostsim::buildScene(*session.host, *scene, &session.loaded, error)) return std::nullopt;
+  for (const auto& problem : session.loaded.problems) std::cerr << problem << "\n";
   return session;
 }
 
@@ -372,7 +373,8 @@ bool resolveOutputs(const Session& session, const std::vector<std::string>& refs
 std::vector<std::pair<std::string, hostsim::Output*>> watchedOutputs(const Session& session) {
   std::vector<std::pair<std::string, hostsim::Output*>> outs;
   for (size_t k = 0; k < session.loaded.watches.size(); ++k)
-    outs.push_back({session.loaded.scene.watches[k].output.text(), session.loaded.watches[k]});
+    if (session.loaded.watches[k])  // null on a node the module refused
+      outs.push_back({session.loaded.scene.watches[k].output.text(), session.loaded.watches[k]});
   return outs;
 }
 

@@ -48,7 +48,8 @@ bool parseSize(const std::string& text, int* width, int* height) {
 std::vector<size_t> previewNodes(const Session& session) {
   std::vector<size_t> found;
   for (size_t k = 0; k < session.loaded.nodes.size(); ++k)
-    if (session.loaded.nodes[k]->handler.customPreview) found.push_back(k);
+    if (session.loaded.nodes[k] && session.loaded.nodes[k]->handler.customPreview)
+      found.push_back(k);
   return found;
 }
 
