@@ -4,6 +4,11 @@
 
 namespace hostsim {
 
+DrawRecorder*& currentRecorder() {
+  thread_local DrawRecorder* current = nullptr;
+  return current;
+}
+
 void DrawRecorder::begin(const Node* node) {
   node_ = node;
   calls_.clear();

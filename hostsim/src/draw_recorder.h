@@ -24,4 +24,8 @@ class DrawRecorder {
   std::vector<DrawCall> calls_;
 };
 
+// The recorder of the preview running on the calling thread, or null: each
+// preview records on its own, so previews may run on several threads at once.
+DrawRecorder*& currentRecorder();
+
 }  // namespace hostsim

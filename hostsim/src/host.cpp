@@ -483,11 +483,17 @@ namespace {
 struct PreviewCall {
   Node* node;
   int32_t width, height;
+  DrawRecorder* recorder;
 };
 
+// Runs on the thread that draws, which may be a large-stack one.
 void previewBody(void* argument) {
   const auto* call = static_cast<const PreviewCall*>(argument);
+  DrawRecorder*& current = currentRecorder();
+  DrawRecorder* const outer = current;
+  current = call->recorder;
   call->node->handler.customPreview(call->node->instance, call->width, call->height);
+  current = outer;
 }
 
 }  // namespace
@@ -497,14 +503,15 @@ std::vector<DrawCall> Host::preview(Node* node, int32_t width, int32_t height) {
       node->handler.customPreview == nullptr) {
     return {};
   }
-  impl_->recorder.begin(node);
-  PreviewCall call{node, width, height};
+  DrawRecorder recorder;
+  recorder.begin(node);
+  PreviewCall call{node, width, height, &recorder};
   if (impl_->deepGraph()) {
     runOnLargeStack(previewBody, &call);
   } else {
     previewBody(&call);
   }
-  return impl_->recorder.finish();
+  return recorder.finish();
 }
 
 }  // namespace hostsim

@@ -44,7 +44,6 @@ struct Host::Impl {
   std::vector<std::unique_ptr<Panel>> panels;
   uint64_t nextSerial = 1;
   size_t outputSlots = 0;  // entries a sample's value cache needs
-  DrawRecorder recorder;
 
   static Impl* of(const Host* host) { return host->impl_.get(); }
 

@@ -121,19 +121,19 @@ KxOutputID outputCreate(KxNodeID id, int32_t type, const char* name) {
 void drawBox(KxNodeID id, uint32_t colour, int32_t x, int32_t y, int32_t width, int32_t height) {
   const Node* node = asNode(id);
   if (node == nullptr) return;
-  Host::Impl::of(node->host)->recorder.box(node, colour, x, y, width, height);
+  if (DrawRecorder* recorder = currentRecorder()) recorder->box(node, colour, x, y, width, height);
 }
 
 void drawLine(KxNodeID id, uint32_t colour, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const Node* node = asNode(id);
   if (node == nullptr) return;
-  Host::Impl::of(node->host)->recorder.line(node, colour, x1, y1, x2, y2);
+  if (DrawRecorder* recorder = currentRecorder()) recorder->line(node, colour, x1, y1, x2, y2);
 }
 
 void drawText(KxNodeID id, const char* text, uint32_t colour, int32_t x, int32_t y) {
   const Node* node = asNode(id);
   if (node == nullptr) return;
-  Host::Impl::of(node->host)->recorder.text(node, text, colour, x, y);
+  if (DrawRecorder* recorder = currentRecorder()) recorder->text(node, text, colour, x, y);
 }
 
 }  // namespace

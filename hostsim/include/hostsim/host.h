@@ -4,8 +4,8 @@
 // One Host owns one private copy of the module file, loaded with the
 // platform's dynamic loader, so each Host sees the module's process-wide
 // service cache empty. Everything here runs on the calling thread except
-// Host::evaluate, which may be called from several threads at once as long as
-// no node, connection, time or panel is changed meanwhile.
+// Host::evaluate and Host::preview, which may be called from several threads
+// at once as long as no node, connection, time or panel is changed meanwhile.
 //
 // Evaluation pulls: the nodal access handed to a module's evaluate is the
 // host's record for one sample, which caches every output's value, so each

@@ -1,0 +1,319 @@
+// Reliability through the stand-in host: every node type's whole lifetime
+// without leaks, allocation failure in create, scenes that survive a refused
+// node, family values in `extra` that no scene or panel can overwrite, and
+// evaluation of shared node instances from many threads at once.
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "alloc_hooks.h"
+#include "hostsim/scene.h"
+#include "kavrix_test.h"
+
+namespace {
+
+using hostsim::Block;
+using hostsim::Host;
+using hostsim::Node;
+using hostsim::Value;
+
+std::vector<std::string> nodeServers(const Host& host) {
+  std::vector<std::string> names;
+  for (const auto& server : host.servers())
+    if (server.className == "NodeHandler") names.push_back(server.name);
+  return names;
+}
+
+bool sameValue(const std::optional<Value>& a, const std::optional<Value>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  return a->type == b->type && a->i == b->i && std::memcmp(a->v, b->v, sizeof a->v) == 0;
+}
+
+bool sameCalls(const std::vector<hostsim::DrawCall>& a, const std::vector<hostsim::DrawCall>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    const auto &x = a[k], &y = b[k];
+    if (x.kind != y.kind || x.colour != y.colour || x.x != y.x || x.y != y.y || x.x2 != y.x2 ||
+        x.y2 != y.y2 || x.text != y.text)
+      return false;
+  }
+  return true;
+}
+
+// A block ID: its four characters, most significant first.
+uint32_t blockId(const char* chars) {
+  return (uint32_t(uint8_t(chars[0])) << 24) | (uint32_t(uint8_t(chars[1])) << 16) |
+         (uint32_t(uint8_t(chars[2])) << 8) | uint32_t(uint8_t(chars[3]));
+}
+
+Block floats(const char* id, std::vector<float> numbers) {
+  Block block;
+  block.id = blockId(id);
+  block.floats = std::move(numbers);
+  return block;
+}
+
+Block ints(const char* id, std::vector<int32_t> numbers) {
+  Block block;
+  block.id = blockId(id);
+  block.ints = true;
+  block.intValues = std::move(numbers);
+  return block;
+}
+
+// ---- Lifetime
+
+// Create, panel, copy, save, load and destroy of every node type, twice
+// over; under LeakSanitizer a record or panel left behind fails the run.
+TEST(Lifetime, EveryNodeTypeReleasesWhatItMade) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& server : nodeServers(*host)) {
+      SCOPED_TRACE(server);
+      Node* node = kxtest::make(*host, server.c_str());
+      ASSERT_NE(node, nullptr);
+      hostsim::Panel* panel = nullptr;
+      host->openPanel(node, &panel);
+      std::string error;
+      Node* copy = host->copyNode(node, &error);
+      ASSERT_NE(copy, nullptr) << error;
+      host->openPanel(copy, nullptr);
+      host->load(copy, host->save(node));
+      host->save(copy);
+      host->destroyNode(copy);
+      host->destroyNode(node);
+    }
+    EXPECT_TRUE(host->nodes().empty());
+    for (const auto& panel : host->panels()) EXPECT_TRUE(panel->destroyed);
+  }
+}
+
+// ---- Allocation failure
+
+TEST(AllocationFailure, EveryCreateReturnsNullWithErrAndNoHostCall) {
+  if (!kxtest::alloc::available()) GTEST_SKIP() << "allocation hooks unavailable in this build";
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  Node* bystander = kxtest::make(*host, "KxMs_ADD");
+  for (const std::string& server : nodeServers(*host)) {
+    SCOPED_TRACE(server);
+    host->clearCallLog();
+    std::string error;
+    Node* node = nullptr;
+    {
+      kxtest::alloc::FailModuleAllocations failing;
+      node = host->createNode(server, &error);
+    }
+    EXPECT_EQ(node, nullptr);
+    EXPECT_EQ(error, server + ": create failed: err");
+    EXPECT_TRUE(host->callLog().empty()) << host->callLog().front();
+    EXPECT_EQ(host->nodes().size(), 1u);
+    // Nothing is left broken: the next create works.
+    Node* again = kxtest::make(*host, server.c_str());
+    if (again != nullptr) host->destroyNode(again);
+  }
+  EXPECT_EQ(host->nodes().front().get(), bystander);
+}
+
+// Every refused node is reported with its line; the rest is built.
+TEST(AllocationFailure, SceneReportsEachRefusedNodeAndKeepsTheRest) {
+  if (!kxtest::alloc::available()) GTEST_SKIP() << "allocation hooks unavailable in this build";
+  const char* text =
+      "kavrix-scene 1\n"
+      "const c scalar 0.25\n"
+      "node a KxMs_SIN\n"
+      "  block VAL0 float 0.5\n"
+      "node b KxMs_COS\n"
+      "c.Out -> a.In\n"
+      "a.Out -> b.In\n"
+      "watch a.Out c.Out\n";
+  std::string error;
+  auto scene = hostsim::parseScene(text, "oom.kxs", &error);
+  ASSERT_TRUE(scene) << error;
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  hostsim::LoadedScene loaded;
+  bool built = false;
+  {
+    kxtest::alloc::FailModuleAllocations failing;
+    built = hostsim::buildScene(*host, *scene, &loaded, &error);
+  }
+  ASSERT_TRUE(built) << error;
+  ASSERT_EQ(loaded.problems.size(), 2u);
+  EXPECT_EQ(loaded.problems[0].rfind("oom.kxs:3: the module refused to make node \"a\"", 0), 0u)
+      << loaded.problems[0];
+  EXPECT_EQ(loaded.problems[1].rfind("oom.kxs:5: the module refused to make node \"b\"", 0), 0u)
+      << loaded.problems[1];
+  ASSERT_EQ(loaded.nodes.size(), 3u);
+  EXPECT_NE(loaded.nodes[0], nullptr);
+  EXPECT_EQ(loaded.nodes[1], nullptr);
+  EXPECT_EQ(loaded.nodes[2], nullptr);
+  ASSERT_EQ(loaded.watches.size(), 2u);
+  EXPECT_EQ(loaded.watches[0], nullptr);
+  ASSERT_NE(loaded.watches[1], nullptr);
+  EXPECT_EQ(host->evaluate(loaded.watches[1])->v[0], 0.25);
+  // Saved again, the refused node keeps what it was read with.
+  const hostsim::Scene saved = hostsim::captureScene(*host, loaded);
+  EXPECT_TRUE(hostsim::compareScenes(*scene, saved).empty());
+}
+
+// ---- Values a family keeps in `extra`
+
+// The one-input nodes keep their function there, Epsilon and PI their
+// output count: blocks and panel controls of `extra` must not reach them.
+TEST(FamilyValues, ScenesAndPanelsCannotOverwriteThem) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  const hostsim::Blocks hostile = {ints("INT1", {0x7FFFFFFF}), ints("INT2", {-1, -1}),
+                                   floats("VALD", {2.5f}), floats("VAL0", {9.0f})};
+
+  Node* root = kxtest::make(*host, "KxMs_SQRT");
+  host->load(root, hostile);
+  EXPECT_EQ(kxtest::scalarOut(*host, root), 3.0);
+  ASSERT_EQ(host->save(root).size(), 1u);  // VAL0 only
+
+  hostsim::Panel* panel = nullptr;
+  ASSERT_EQ(host->openPanel(root, &panel), 0);
+  ASSERT_NE(panel, nullptr);
+  double bytes[3] = {1.0, 2.0, 3.0};
+  for (uint32_t id : {0x8010u, 0x8011u, 0x8013u, 0x8014u, 0x8015u}) {
+    EXPECT_EQ(panel->get(panel->bound, id), nullptr) << std::hex << id;
+    EXPECT_EQ(panel->set(panel->bound, id, bytes), 0) << std::hex << id;
+  }
+  EXPECT_EQ(kxtest::scalarOut(*host, root), 3.0);
+
+  Node* pi = kxtest::make(*host, "KxMs_PI");
+  host->load(pi, hostile);
+  EXPECT_EQ(kxtest::scalarOut(*host, pi, "PI/4"), 0.7853981633974483);
+  EXPECT_FALSE(host->evaluateRequest(pi, nullptr, KX_TYPE_SCALAR).has_value());
+
+  // Where `extra` holds a setting, it still loads.
+  Node* frames = kxtest::make(*host, "KxT_F2T");
+  host->load(frames, {ints("INT1", {48})});
+  const hostsim::Blocks saved = host->save(frames);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].intValues, std::vector<int32_t>{48});
+}
+
+// ---- Concurrent evaluation
+
+// Awkward inputs for every type, cycled through deterministically.
+Value inputValue(int32_t type, std::mt19937& random) {
+  static const double kReals[] = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -2.5,
+                                  0.1,
+                                  3.141592653589793,
+                                  1e300,
+                                  -1e-310,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+  static const int32_t kIntegers[] = {0, 1, -1, 2, 3, 7, INT32_MAX, INT32_MIN};
+  auto real = [&] { return kReals[random() % std::size(kReals)]; };
+  switch (type) {
+    case KX_TYPE_INTEGER:
+      return Value::integer(kIntegers[random() % std::size(kIntegers)]);
+    case KX_TYPE_SCALAR:
+      return Value::scalar(real());
+    case KX_TYPE_COLOR:
+      return Value::color(real(), real(), real());
+    default:
+      return Value::vector(real(), real(), real());
+  }
+}
+
+// One graph over every node type: each input is left open, fed by a host
+// constant or fed by an output of an earlier module node.
+struct Graph {
+  std::vector<Node*> nodes;
+  std::vector<hostsim::Output*> outputs;
+  std::vector<Node*> views;
+};
+
+Graph buildGraph(Host& host, unsigned seed) {
+  std::mt19937 random(seed);
+  Graph graph;
+  std::vector<hostsim::Output*> earlier;
+  for (const std::string& server : nodeServers(host)) {
+    Node* node = kxtest::make(host, server.c_str());
+    if (node == nullptr) continue;
+    graph.nodes.push_back(node);
+    for (const auto& input : node->inputs) {
+      const unsigned choice = random() % 5;
+      if (choice == 0) continue;
+      std::string error;
+      if (choice >= 3 && !earlier.empty()) {
+        hostsim::Output* from = earlier[random() % earlier.size()];
+        if (hostsim::convertible(from->type, input->type) &&
+            host.connect(from, input.get(), &error))
+          continue;
+      }
+      Node* source = host.createConstant(inputValue(input->type, random));
+      EXPECT_TRUE(host.connect(source->outputs[0].get(), input.get(), &error)) << error;
+    }
+    for (const auto& output : node->outputs) {
+      graph.outputs.push_back(output.get());
+      earlier.push_back(output.get());
+    }
+    if (node->handler.customPreview != nullptr) graph.views.push_back(node);
+  }
+  return graph;
+}
+
+TEST(ConcurrentEvaluation, EightThreadsSeeTheSerialResults) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    const Graph graph = buildGraph(*host, seed);
+    ASSERT_FALSE(graph.outputs.empty());
+    // Panel switches and time are set before, never during, the run.
+    for (Node* view : graph.views) {
+      hostsim::Panel* panel = nullptr;
+      ASSERT_EQ(host->openPanel(view, &panel), 0);
+      ASSERT_NE(panel, nullptr);
+      for (uint32_t id : {0x8001u, 0x8002u, 0x8003u})
+        host->panelEdit(panel, id, Value::integer(int32_t((seed + id) & 1)));
+    }
+    host->setFrame(int32_t(seed * 7));
+
+    std::vector<std::optional<Value>> serial;
+    for (hostsim::Output* output : graph.outputs) serial.push_back(host->evaluate(output));
+    std::vector<std::vector<hostsim::DrawCall>> serialPreviews;
+    for (Node* view : graph.views) serialPreviews.push_back(host->preview(view, 160, 80));
+
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 6;
+    std::atomic<int> mismatches{0};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        const size_t count = graph.outputs.size();
+        for (int round = 0; round < kRounds; ++round) {
+          for (size_t k = 0; k < count; ++k) {
+            const size_t at = (k + size_t(t) * 37) % count;  // each thread in its own order
+            if (!sameValue(host->evaluate(graph.outputs[at]), serial[at])) mismatches.fetch_add(1);
+          }
+          for (size_t k = 0; k < graph.views.size(); ++k)
+            if (!sameCalls(host->preview(graph.views[k], 160, 80), serialPreviews[k]))
+              mismatches.fetch_add(1);
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    while (!host->nodes().empty()) host->destroyNode(host->nodes().back().get());
+  }
+}
+
+}  // namespace
