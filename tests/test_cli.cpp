@@ -252,8 +252,8 @@ TEST_F(CliTest, DamagedScenesNameFileLineAndFault) {
        "4: node \"t\" has no input \"X\" (inputs: In)"},
       {"occurrence", "kavrix-scene 1\nconst c scalar 1\nnode t KxMs_ADD\nc.Out -> t.In1#2\n",
        "4: node \"t\" has 1 input named \"In1\", not 2"},
-      {"type", "kavrix-scene 1\nnode t KxMs_TIME\nnode s KxMs_SIN\nt.Frame -> s.In\n",
-       "4: type mismatch: t.Frame is integer, s.In is scalar"},
+      {"type", "kavrix-scene 1\nconst v vector 1 2 3\nnode s KxMs_SIN\nv.Out -> s.In\n",
+       "4: type mismatch: v.Out is vector, s.In is scalar"},
       {"twice",
        "kavrix-scene 1\nconst a scalar 1\nconst b scalar 2\nnode s KxMs_SIN\n"
        "a.Out -> s.In\nb.Out -> s.In\n",

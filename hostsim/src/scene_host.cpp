@@ -192,7 +192,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
     if (!from) return fail(scene, c.line, message, error);
     Input* to = resolvePort(*loaded->nodes[b], loaded->nodes[b]->inputs, c.to, "input", &message);
     if (!to) return fail(scene, c.line, message, error);
-    if (from->type != to->type)
+    if (!convertible(from->type, to->type))
       return fail(scene, c.line,
                   "type mismatch: " + describeRef(c.from) + " is " + typeName(from->type) + ", " +
                       describeRef(c.to) + " is " + typeName(to->type),
