@@ -1,7 +1,9 @@
 // The cost of one evaluate (one preview for the View nodes) of every node
 // type, through the minimal host, beside a floor: a host-only routine that
 // makes the same host calls and none of the module's work. Ten types also
-// run against a baseline with the arithmetic written inline.
+// run against a baseline with the arithmetic written inline. The floor and
+// the baselines live in a shared object of their own, loaded like the
+// module, so that their host calls cost what the module's cost.
 //
 // Benchmarks: "module/<server>", "floor/<server>", "baseline/<server>".
 // Each iteration is one call; a node with several outputs is asked for them
@@ -12,46 +14,30 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "baselines.h"
-#include "minimal_host.h"
+#include "reference.h"
 
 namespace kxbench {
 
 namespace {
 
-constexpr int32_t kPreviewWidth = 160;
-constexpr int32_t kPreviewHeight = 120;
-
 // The nodal access record: the minimal host never looks inside.
 alignas(16) unsigned char nodalAccess[KX_NODAL_ACCESS_SIZE];
 
-// The floor of one request: the recorded host calls grouped by kind, so
-// that replaying them costs little beyond the calls themselves. The order
-// of the calls does not change their cost.
-struct Floor {
-  static constexpr int kKinds = 7;
-  static constexpr int kMaxCalls = 32;
-  int count[kKinds] = {};
-  void* target[kKinds][kMaxCalls] = {};
-};
-
 struct Subject {
   MinNode* node = nullptr;
+  std::string userName;
   bool preview = false;
   std::vector<KxOutputID> requests;
   std::unique_ptr<ValueSink[]> sinks;  // one per request; the traces point at them
   std::vector<std::vector<Call>> traces;
   std::vector<Floor> floors;
+  std::vector<FloorFunc> floorFuncs;
   BaselineNode baselineNode{};
   const Baseline* baseline = nullptr;
 };
-
-const KxInputFuncs* floorInput = nullptr;
-const KxOutputFuncs* floorOutput = nullptr;
-const KxTextureFuncs* floorTexture = nullptr;
-const KxDrawFuncs* floorDraw = nullptr;
 
 Floor floorOf(const std::vector<Call>& trace) {
   Floor f;
@@ -60,32 +46,6 @@ Floor floorOf(const std::vector<Call>& trace) {
     if (n < Floor::kMaxCalls) f.target[call.kind][n++] = call.target;
   }
   return f;
-}
-
-// Makes the floor's calls through the host's records, as the module does.
-__attribute__((noinline)) void replay(const Floor& f, void* access) {
-  alignas(16) unsigned char buffer[24] = {};
-  const double point[3] = {0.0, 0.0, 20.0};
-  for (int i = 0; i < f.count[Call::Connected]; ++i) {
-    benchmark::DoNotOptimize(floorInput->connected(f.target[Call::Connected][i]));
-  }
-  for (int i = 0; i < f.count[Call::Evaluate]; ++i) {
-    benchmark::DoNotOptimize(floorInput->evaluate(f.target[Call::Evaluate][i], access, buffer));
-  }
-  for (int i = 0; i < f.count[Call::Noise]; ++i)
-    benchmark::DoNotOptimize(floorTexture->noise(point));
-  for (int i = 0; i < f.count[Call::DrawBox]; ++i) {
-    floorDraw->drawBox(f.target[Call::DrawBox][i], 0x01000000u, 0, 0, kPreviewWidth,
-                       kPreviewHeight);
-  }
-  for (int i = 0; i < f.count[Call::DrawLine]; ++i) {
-    floorDraw->drawLine(f.target[Call::DrawLine][i], 0x01B0B0B0u, 0, 10, kPreviewWidth, 10);
-  }
-  for (int i = 0; i < f.count[Call::DrawText]; ++i) {
-    floorDraw->drawText(f.target[Call::DrawText][i], "0.5", 0x01B0B0B0u, 2, 2);
-  }
-  for (int i = 0; i < f.count[Call::Set]; ++i)
-    floorOutput->setValue(f.target[Call::Set][i], buffer);
 }
 
 void callModule(const Subject& s, size_t k) {
@@ -98,26 +58,36 @@ void callModule(const Subject& s, size_t k) {
 }
 
 void runModule(benchmark::State& state, const Subject* s) {
+  state.SetLabel(s->userName);
   const size_t n = s->requests.size();
+  const MinNode* node = s->node;
   size_t k = 0;
-  for (auto _ : state) {
-    callModule(*s, k);
-    if (++k == n) k = 0;
+  if (s->preview) {
+    const KxPreviewFunc preview = node->handler.customPreview;
+    for (auto _ : state) preview(node->instance, kPreviewWidth, kPreviewHeight);
+  } else {
+    const KxEvaluateFunc evaluate = node->handler.evaluate;
+    for (auto _ : state) {
+      evaluate(node->instance, nodalAccess, s->requests[k], &s->sinks[k]);
+      if (++k == n) k = 0;
+    }
   }
   benchmark::ClobberMemory();
 }
 
 void runFloor(benchmark::State& state, const Subject* s) {
+  state.SetLabel(s->userName);
   const size_t n = s->requests.size();
   size_t k = 0;
   for (auto _ : state) {
-    replay(s->floors[k], nodalAccess);
+    s->floorFuncs[k](s->floors[k], nodalAccess);
     if (++k == n) k = 0;
   }
   benchmark::ClobberMemory();
 }
 
 void runBaseline(benchmark::State& state, const Subject* s) {
+  state.SetLabel(s->userName);
   const size_t n = s->requests.size();
   const BaselineFunc evaluate = s->baseline->evaluate;
   size_t k = 0;
@@ -126,6 +96,22 @@ void runBaseline(benchmark::State& state, const Subject* s) {
     if (++k == n) k = 0;
   }
   benchmark::ClobberMemory();
+}
+
+const Reference* reference = nullptr;
+
+const Reference* loadReference(const char* path, std::string* error) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    *error = dlerror();
+    return nullptr;
+  }
+  const auto entry = reinterpret_cast<const Reference* (*)()>(dlsym(handle, "kxbench_reference"));
+  if (entry == nullptr) {
+    *error = std::string(path) + ": no kxbench_reference";
+    return nullptr;
+  }
+  return entry();
 }
 
 // Records the calls of each request and checks that the node is usable.
@@ -154,6 +140,7 @@ bool prepare(Subject& s, std::string* error) {
     callModule(s, k);
     host.stopTrace();
     s.floors.push_back(floorOf(s.traces.back()));
+    s.floorFuncs.push_back(reference->floorFor(s.floors.back()));
   }
   return true;
 }
@@ -209,23 +196,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  floorInput = host.inputFuncs();
-  floorOutput = host.outputFuncs();
-  floorTexture = host.textureFuncs();
-  floorDraw = host.drawFuncs();
-  setBaselineServices(host.inputFuncs(), host.outputFuncs());
+  reference = loadReference(KAVRIX_BENCH_REFERENCE_PATH, &error);
+  if (reference == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  reference->setServices(host.inputFuncs(), host.outputFuncs(), host.textureFuncs(),
+                         host.drawFuncs());
 
   std::vector<std::unique_ptr<Subject>> subjects;
   int failures = 0;
   for (const std::string& server : host.servers("NodeHandler")) {
     auto subject = std::make_unique<Subject>();
     subject->node = host.createNode(server, &error);
+    subject->userName = host.userName(server);
     if (subject->node == nullptr || !prepare(*subject, &error)) {
       std::fprintf(stderr, "%s: skipped: %s\n", server.c_str(), error.c_str());
       ++failures;
       continue;
     }
-    for (const Baseline* b = baselines; b->server != nullptr; ++b) {
+    for (const Baseline* b = reference->baselines; b->server != nullptr; ++b) {
       if (server == b->server) subject->baseline = b;
     }
     if (subject->baseline != nullptr && !checkBaseline(*subject, &error)) {

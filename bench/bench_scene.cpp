@@ -100,7 +100,7 @@ void diamond(benchmark::State& state) {
 
 BENCHMARK(chain)
     ->Name("scene/chain")
-    ->Arg(999)
+
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

@@ -172,6 +172,16 @@ class MinimalHost {
     return nullptr;
   }
 
+  // The menu name from the server's tags, or "".
+  std::string userName(std::string_view name) const {
+    const KxServerRecord* record = server("NodeHandler", name);
+    if (record == nullptr || record->tags == nullptr) return {};
+    for (const KxTag* tag = record->tags; tag->text != nullptr; ++tag) {
+      if (tag->code == KX_TAG_USER_NAME) return tag->text;
+    }
+    return {};
+  }
+
   // Activates the server and creates one node on it; null when refused.
   MinNode* createNode(const std::string& name, std::string* error) {
     const KxServerRecord* record = server("NodeHandler", name);
