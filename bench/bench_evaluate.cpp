@@ -29,6 +29,7 @@ alignas(16) unsigned char nodalAccess[KX_NODAL_ACCESS_SIZE];
 struct Subject {
   MinNode* node = nullptr;
   std::string userName;
+  int position = 0;  // in the server table, for the tables' order
   bool preview = false;
   std::vector<KxOutputID> requests;
   std::unique_ptr<ValueSink[]> sinks;  // one per request; the traces point at them
@@ -59,6 +60,7 @@ void callModule(const Subject& s, size_t k) {
 
 void runModule(benchmark::State& state, const Subject* s) {
   state.SetLabel(s->userName);
+  state.counters["position"] = s->position;
   const size_t n = s->requests.size();
   const MinNode* node = s->node;
   size_t k = 0;
@@ -77,6 +79,7 @@ void runModule(benchmark::State& state, const Subject* s) {
 
 void runFloor(benchmark::State& state, const Subject* s) {
   state.SetLabel(s->userName);
+  state.counters["position"] = s->position;
   const size_t n = s->requests.size();
   size_t k = 0;
   for (auto _ : state) {
@@ -88,6 +91,7 @@ void runFloor(benchmark::State& state, const Subject* s) {
 
 void runBaseline(benchmark::State& state, const Subject* s) {
   state.SetLabel(s->userName);
+  state.counters["position"] = s->position;
   const size_t n = s->requests.size();
   const BaselineFunc evaluate = s->baseline->evaluate;
   size_t k = 0;
@@ -206,10 +210,12 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<Subject>> subjects;
   int failures = 0;
+  int position = 0;
   for (const std::string& server : host.servers("NodeHandler")) {
     auto subject = std::make_unique<Subject>();
     subject->node = host.createNode(server, &error);
     subject->userName = host.userName(server);
+    subject->position = position++;
     if (subject->node == nullptr || !prepare(*subject, &error)) {
       std::fprintf(stderr, "%s: skipped: %s\n", server.c_str(), error.c_str());
       ++failures;
