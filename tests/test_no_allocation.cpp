@@ -5,6 +5,8 @@
 // counter sees is the module's.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)  // the minimal host loads the module with dlopen
+
 #include <cstring>
 #include <string>
 
@@ -152,3 +154,5 @@ TEST_F(NoAllocation, PanelGetSetAndNotify) {
 }
 
 }  // namespace
+
+#endif  // !_WIN32
