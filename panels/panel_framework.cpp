@@ -112,12 +112,14 @@ const PanelField* findField(const PanelField* table, uint32_t id) {
 }
 
 // Watched inputs are those of a NodeInstance; the View fields watch none.
+// An input the node never created is not connected, and the host is not
+// asked about a null input.
 void* fieldGet(const PanelField* table, KxInstance inst, uint32_t id) {
   const PanelField* field = findField(table, id);
   if (field == nullptr) return nullptr;
-  if (field->watched >= 0 &&
-      inputConnected(static_cast<const NodeInstance*>(inst)->inputs[field->watched])) {
-    return nullptr;
+  if (field->watched >= 0) {
+    const KxInputID input = static_cast<const NodeInstance*>(inst)->inputs[field->watched];
+    if (input != nullptr && inputConnected(input)) return nullptr;
   }
   return static_cast<char*>(inst) + field->offset;
 }

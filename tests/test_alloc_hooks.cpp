@@ -7,6 +7,10 @@
 
 #include "alloc_hooks.h"
 
+// The Windows C runtime has no aligned_alloc, and the hooks are not
+// available there.
+#ifndef _WIN32
+
 namespace {
 
 // Keeps the compiler from pairing and removing the allocations under test.
@@ -45,3 +49,5 @@ TEST(AllocationHooks, FailModuleAllocationsOnlyOnThisThread) {
 }
 
 }  // namespace
+
+#endif  // _WIN32

@@ -367,6 +367,19 @@ TEST(PanelSet, StoresWhileTheInputIsConnected) {
   EXPECT_EQ(kxtest::scalarOut(*host, node), 0.5);
 }
 
+// An id of the shared numbering whose input the node never created reads
+// its field without asking the host about a null input.
+TEST(PanelGet, UnwatchedSlotReadsItsFieldWithoutAskingAboutANullInput) {
+  auto host = kxtest::openHost();
+  Node* node = kxtest::make(*host, "KxMs_SQRT");
+  ASSERT_NE(node, nullptr);
+  Panel* panel = open(*host, node);
+  ASSERT_NE(panel, nullptr);
+  const auto* fields = static_cast<const char*>(node->instance);
+  EXPECT_EQ(panel->get(node->instance, 0x8006), fields + 5 * sizeof(double));
+  EXPECT_EQ(panel->get(node->instance, 0x8007), nullptr);
+}
+
 // ---- Change notification
 
 TEST(PanelNotify, OnlyEventsOneAndTwoUpdateTheInstance) {
@@ -404,16 +417,20 @@ TEST(PanelNotify, AnEditInThePanelUpdatesTheInstanceOnce) {
 
 // ---- Lifetime
 
+// The View nodes keep their own record, so their destroy is checked too.
 TEST(PanelLifetime, DestroyedWithItsNode) {
-  auto host = kxtest::openHost();
-  Node* node = kxtest::make(*host, "KxMs_SQRT");
-  ASSERT_NE(node, nullptr);
-  Panel* panel = open(*host, node);
-  ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(panel->destroyed);
-  host->destroyNode(node);
-  ASSERT_EQ(host->panels().size(), 1u);
-  EXPECT_TRUE(host->panels()[0]->destroyed);
+  for (const char* server : {"KxMs_SQRT", "KxT_LGC2", "KxT_VIEW"}) {
+    SCOPED_TRACE(server);
+    auto host = kxtest::openHost();
+    Node* node = kxtest::make(*host, server);
+    if (node == nullptr) continue;
+    Panel* panel = open(*host, node);
+    if (panel == nullptr) continue;
+    EXPECT_FALSE(panel->destroyed);
+    host->destroyNode(node);
+    ASSERT_EQ(host->panels().size(), 1u);
+    EXPECT_TRUE(host->panels()[0]->destroyed);
+  }
 }
 
 TEST(PanelLifetime, NeverMadeForANodeWhosePanelWasNotOpened) {

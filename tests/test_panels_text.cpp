@@ -140,8 +140,8 @@ TEST(PanelText, VectorsAndIntegers) {
   edit(v, "In2", "(4 5 6)");
   EXPECT_EQ(hostsim::panelText(*v.host, v.panel),
             "0x8001  \"In1\"  float3 = 1, -2.5, 3  [input default]\n"
-            "0x8002  \"In2\"  float3 = 4, 5, 6  [input default]\n"
-            "--\n");
+            "--\n"
+            "0x8002  \"In2\"  float3 = 4, 5, 6  [input default]\n");
   for (const char* bad : {"1 2", "1, 2, 3, 4", "1, x, 3", ""}) {
     EXPECT_NE(editError(v, "In1", bad).find("three numbers"), std::string::npos) << bad;
   }

@@ -68,12 +68,15 @@ TEST(ToolMapRange, EndModesAndDegenerateIntervals) {
       {1.25, 0, 1, 0, 1, Linear, 7, 0.75},
       {-0.25, 0, 1, 0, 1, -1, Linear, 0.25},
       {1.25, 0, 1, 0, 1, Linear, std::numeric_limits<int32_t>::min(), 0.75},
-      // Reflection counts past the range of a 32-bit integer keep their parity.
+      // Reflection counts past the 32-bit range saturate: 2147483647 (odd)
+      // above, -2147483648 (even) below.
+      {2147483646.0, 0, 1, 0, 1, Linear, Reflect, 0.0},  // count 2147483645
+      {2147483647.0, 0, 1, 0, 1, Linear, Reflect, 1.0},  // count 2147483646
       {2147483650.0, 0, 1, 0, 1, Linear, Reflect, 0.0},
-      {2147483651.0, 0, 1, 0, 1, Linear, Reflect, 1.0},
+      {2147483651.0, 0, 1, 0, 1, Linear, Reflect, 0.0},
       {-2147483650.0, 0, 1, 0, 1, Reflect, Linear, 0.0},
-      // Beyond 2^53 every count is even.
-      {1e300, 0, 1, 0, 1, Linear, Reflect, 1.0},
+      {-2147483651.0, 0, 1, 0, 1, Reflect, Linear, 0.0},
+      {1e300, 0, 1, 0, 1, Linear, Reflect, 0.0},
   };
   for (const MapCase& c : cases) {
     const double v[5] = {c.in, c.st, c.ed, c.mapSt, c.mapEd};
@@ -83,14 +86,14 @@ TEST(ToolMapRange, EndModesAndDegenerateIntervals) {
   }
 }
 
-TEST(ToolMapRange, InfiniteReflectionCountIsEven) {
+TEST(ToolMapRange, InfiniteReflectionCountSaturatesToOdd) {
   // (r - hi) / d overflows to infinity while the remainder stays finite.
   const double d = 3e-16;
   const double v[5] = {1e300, 0.0, 1e-15, 0.0, d};
   const double r = (d / 1e-15) * 1e300;
   ASSERT_TRUE(std::isinf((r - d) / d));
   const double result = mapRange(v, Linear, Reflect);
-  EXPECT_EQ(result, d - std::fmod(r - d, d));
+  EXPECT_EQ(result, 0.0 + std::fmod(r - d, d));
   EXPECT_GE(result, 0.0);
   EXPECT_LE(result, d);
 }

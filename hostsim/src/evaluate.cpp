@@ -47,7 +47,29 @@ struct CachePool {
   size_t depth = 0;
 };
 
+#ifdef _WIN32
+// The cross runtime's emulated thread_local storage may be freed before a
+// thread_local object's destructor runs at thread exit, so the pool lives in
+// fiber-local storage, whose callback frees it.
+void WINAPI freeCachePool(void* pool) {
+  delete static_cast<CachePool*>(pool);
+}
+
+CachePool& threadCachePool() {
+  static const DWORD slot = FlsAlloc(freeCachePool);
+  auto* pool = static_cast<CachePool*>(FlsGetValue(slot));
+  if (pool == nullptr) {
+    pool = new CachePool;
+    FlsSetValue(slot, pool);
+  }
+  return *pool;
+}
+#else
 thread_local CachePool cachePool;
+CachePool& threadCachePool() {
+  return cachePool;
+}
+#endif
 
 // What the module's output-set writes through.
 struct ValueSlot {
@@ -77,7 +99,7 @@ namespace {
 class Sample {
  public:
   explicit Sample(const Host::Impl* host) {
-    CachePool& pool = cachePool;
+    CachePool& pool = threadCachePool();
     if (pool.depth == pool.buffers.size()) pool.buffers.push_back(std::make_unique<CacheBuffer>());
     CacheBuffer* buffer = pool.buffers[pool.depth++].get();
     if (buffer->entries.size() < host->outputSlots) buffer->entries.resize(host->outputSlots);
@@ -85,7 +107,7 @@ class Sample {
     context_.cache = buffer;
     context_.stamp = ++buffer->stamp;
   }
-  ~Sample() { --cachePool.depth; }
+  ~Sample() { --threadCachePool().depth; }
   Sample(const Sample&) = delete;
   Sample& operator=(const Sample&) = delete;
 

@@ -148,7 +148,7 @@ std::string readableLabel(std::string_view label) {
   return out;
 }
 
-std::vector<PanelControlView> viewPanel(Host& host, Panel* panel) {
+std::vector<PanelControlView> panelControls(Host& host, Panel* panel) {
   std::vector<PanelControlView> views;
   if (panel == nullptr) return views;
   for (size_t k = 0; k < panel->controls.size(); ++k) {
@@ -180,7 +180,7 @@ std::vector<PanelControlView> viewPanel(Host& host, Panel* panel) {
 std::string panelText(Host& host, Panel* panel) {
   if (panel == nullptr) return "(no panel)\n";
   std::string out;
-  for (const PanelControlView& view : viewPanel(host, panel)) {
+  for (const PanelControlView& view : panelControls(host, panel)) {
     out += hexId(view.id) + "  " + quoted(readableLabel(view.label)) + "  " + view.cls + " = " +
            valueText(view);
     if (view.inputDefault) out += "  [input default]";

@@ -9,6 +9,7 @@
 
 #if KAVRIX_HAVE_CAIRO
 #include <cairo.h>
+#include <dlfcn.h>
 #endif
 
 namespace hostsim {
@@ -77,6 +78,16 @@ double textWidth(cairo_t* cr, const std::string& text) {
   return extents.x_advance;
 }
 
+// Past the palette, the colours come round again dashed.
+void setDash(cairo_t* cr, size_t series) {
+  static const double dashes[] = {6.0, 3.0};
+  size_t round = series / std::size(kPalette);
+  if (round == 0)
+    cairo_set_dash(cr, nullptr, 0, 0);
+  else
+    cairo_set_dash(cr, dashes, 2, 0);
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -86,6 +97,12 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 bool canPlot() {
   return true;
+}
+
+void releasePlotCaches() {
+  cairo_debug_reset_static_data();
+  // Fontconfig comes with Cairo but is not linked directly: look it up.
+  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
 }
 
 bool writeLinePlot(const std::string& path, const std::vector<double>& x,
@@ -181,6 +198,7 @@ bool writeLinePlot(const std::string& path, const std::vector<double>& x,
     const Rgb& c = kPalette[k % std::size(kPalette)];
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_set_line_width(cr, 2);
+    setDash(cr, k);
     const auto& values = series[k].values;
     size_t n = std::min(values.size(), x.size());
     bool drawing = false;
@@ -215,9 +233,11 @@ bool writeLinePlot(const std::string& path, const std::vector<double>& x,
     const Rgb& c = kPalette[k % std::size(kPalette)];
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_set_line_width(cr, 3);
+    setDash(cr, k);
     cairo_move_to(cr, right + 16, ly + 8);
     cairo_line_to(cr, right + 36, ly + 8);
     cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
     cairo_move_to(cr, right + 42, ly + 12);
     cairo_show_text(cr, series[k].name.c_str());
@@ -241,6 +261,8 @@ bool writeLinePlot(const std::string& path, const std::vector<double>& x,
 bool canPlot() {
   return false;
 }
+
+void releasePlotCaches() {}
 
 bool writeLinePlot(const std::string& path, const std::vector<double>&,
                    const std::vector<PlotSeries>&, const PlotOptions&, std::string* error) {

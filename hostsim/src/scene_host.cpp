@@ -72,8 +72,8 @@ Port* resolvePort(const Node& node, const std::vector<std::unique_ptr<Port>>& po
     *message = std::string(what) + " " + inQuotes(ref.node) + " has no " + kind + " " +
                inQuotes(ref.port) + " (" + kind + "s: " + portList(ports) + ")";
   else
-    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) + " " +
-               kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
+    *message = std::string(what) + " " + inQuotes(ref.node) + " has " + std::to_string(count) +
+               " " + kind + (count == 1 ? " " : "s ") + "named " + inQuotes(ref.port) + ", not " +
                std::to_string(ref.occurrence);
   return nullptr;
 }
@@ -154,6 +154,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
         return fail(scene, sceneNode.line, "unknown server " + inQuotes(sceneNode.server), error);
       std::string why;
       node = host.createNode(sceneNode.server, &why);
+      if (why.starts_with(sceneNode.server + ": ")) why.erase(0, sceneNode.server.size() + 2);
       if (!node)
         return fail(scene, sceneNode.line,
                     "the module refused to make node " + inQuotes(sceneNode.name) + " of server " +
@@ -183,7 +184,7 @@ bool buildScene(Host& host, const Scene& scene, LoadedScene* loaded, std::string
     if (!from) return fail(scene, c.line, message, error);
     Input* to = resolvePort(*loaded->nodes[b], loaded->nodes[b]->inputs, c.to, "input", &message);
     if (!to) return fail(scene, c.line, message, error);
-    if (from->type != to->type)
+    if (!convertible(from->type, to->type))
       return fail(scene, c.line,
                   "type mismatch: " + describeRef(c.from) + " is " + typeName(from->type) + ", " +
                       describeRef(c.to) + " is " + typeName(to->type),

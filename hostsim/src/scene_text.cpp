@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -631,6 +634,10 @@ bool writeTextFileAtomically(const std::string& path, std::string_view text, std
     }
     done += static_cast<size_t>(n);
   }
+#ifdef _WIN32
+  // Windows files carry no permission bits to keep.
+  if (::_commit(fd) != 0) return failWith(errno);
+#else
   if (::fsync(fd) != 0) return failWith(errno);
   // Keep the permissions of a file being replaced.
   struct stat old {};
@@ -638,18 +645,30 @@ bool writeTextFileAtomically(const std::string& path, std::string_view text, std
     ::fchmod(fd, old.st_mode & 07777);
   else
     ::fchmod(fd, 0644);
+#endif
   if (::close(fd) != 0) {
     int code = errno;
     ::unlink(name.data());
     if (error) *error = path + ": cannot write: " + std::strerror(code);
     return false;
   }
+#ifdef _WIN32
+  // The C library's rename does not replace an existing file on Windows.
+  std::error_code moved;
+  fs::rename(name.data(), target, moved);
+  if (moved) {
+    ::unlink(name.data());
+    if (error) *error = path + ": cannot write: " + moved.message();
+    return false;
+  }
+#else
   if (std::rename(name.data(), path.c_str()) != 0) {
     int code = errno;
     ::unlink(name.data());
     if (error) *error = path + ": cannot write: " + std::strerror(code);
     return false;
   }
+#endif
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli.h"
+#include "hostsim/render.h"
 
 namespace cli {
 
@@ -96,12 +97,10 @@ bool writePreviews(Session& session, const std::string& dir, const std::string& 
     std::string path =
         (std::filesystem::path(dir) / (prefix + session.loaded.scene.nodes[k].name + ".png"))
             .string();
-    auto drawn = session.host->preview(session.loaded.nodes[k], width, height);
-    (void)drawn;
-    *error = path + ": cannot draw previews: this host has no preview renderer yet";
-    return false;
+    auto calls = session.host->preview(session.loaded.nodes[k], width, height);
+    if (!hostsim::renderPreviewPng(calls, width, height, path, error)) return false;
+    written->push_back(path);
   }
-  (void)written;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "hostsim/plot.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
       std::cout << command.usage;
       return cli::kOk;
     }
-    return command.run(exe, args);
+    int code = command.run(exe, args);
+    hostsim::releasePlotCaches();
+    return code;
   }
   return cli::usageError(nullptr, "unknown command \"" + name + "\"");
 }

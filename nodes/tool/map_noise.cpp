@@ -4,6 +4,7 @@
 // Threads: evaluate runs on render threads, concurrently, and only reads the
 // instance; create and new-time run on the host's calling thread.
 #include <cmath>
+#include <limits>
 
 #include "instance.h"
 #include "tool_nodes.h"
@@ -29,11 +30,21 @@ constexpr Port kNoisyChanPorts[] = {in(KX_TYPE_SCALAR, "Offset"), in(KX_TYPE_SCA
                                     in(KX_TYPE_SCALAR, "Shift"),  out(KX_TYPE_SCALAR, "Out")};
 constexpr double kNoisyChanDefaults[kNoiseInputs] = {0.0, 1.0, 1.0, 0.0, 0.0};
 
-// Whether trunc(q) is odd. Huge, infinite and NaN quotients count as even
-// rather than going through an int conversion they do not fit.
+// Whether the reflection count trunc(q), as a 32-bit integer, is odd. The
+// plain conversion is undefined for NaN and beyond the 32-bit range, so it
+// saturates (NaN as 0); |n| and n share their parity, and the low bit of a
+// two's-complement integer gives it for either sign.
 bool truncatesOdd(double q) {
-  const double parity = std::fmod(std::trunc(q), 2.0);
-  return parity == 1.0 || parity == -1.0;
+  const double t = std::trunc(q);
+  int32_t n = 0;
+  if (t >= 2147483647.0) {
+    n = std::numeric_limits<int32_t>::max();
+  } else if (t <= -2147483648.0) {
+    n = std::numeric_limits<int32_t>::min();
+  } else if (t == t) {
+    n = static_cast<int32_t>(t);
+  }
+  return (n & 1) != 0;
 }
 
 }  // namespace

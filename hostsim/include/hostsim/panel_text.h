@@ -33,7 +33,7 @@ struct PanelControlView {
   bool groupEnd = false;             // a group of controls ends after this one
 };
 
-std::vector<PanelControlView> viewPanel(Host& host, Panel* panel);
+std::vector<PanelControlView> panelControls(Host& host, Panel* panel);
 
 // One line per control: ID, label, class, value or "ghosted", choice items
 // with the chosen one in brackets, and the hints; "--" after a group's end.

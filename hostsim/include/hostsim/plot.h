@@ -22,6 +22,10 @@ struct PlotOptions {
 // True when the host was built with Cairo, so charts can be drawn.
 bool canPlot();
 
+// Frees the drawing libraries' font caches, so leak checkers see a clean
+// exit; call once after the last chart.
+void releasePlotCaches();
+
 // Draws the series against `x` (ascending) with axes, tick labels, axis
 // labels and a legend, and writes the PNG file in one piece. False with
 // `error` naming the file and the reason.

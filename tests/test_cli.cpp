@@ -1,0 +1,473 @@
+// kavrix-host, run as a process on the example scenes and on damaged ones.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostsim/scene.h"
+#include "kavrix_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string shellQuote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// A fresh folder per test, removed afterwards.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kavrix-cli-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    dir_ = name.data();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  Result run(const std::vector<std::string>& args, bool withModule = true) {
+    std::string command = shellQuote(KAVRIX_HOST_TOOL);
+    if (withModule) command += " --module " + shellQuote(KAVRIX_MODULE_PATH);
+    for (const auto& arg : args) command += " " + shellQuote(arg);
+    fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
+    command += " >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string()) + " </dev/null";
+    int status = std::system(command.c_str());
+    Result result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(out);
+    result.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return result;
+  }
+
+  std::string write(const std::string& name, const std::string& text) {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  static std::string example(const std::string& name) {
+    return std::string(KAVRIX_SOURCE_DIR) + "/examples/" + name;
+  }
+
+  // Skips when the module cannot make one of the scene's node types yet.
+  void requireNodes(const std::string& path) {
+    std::string error;
+    auto scene = hostsim::readSceneFile(path, &error);
+    ASSERT_TRUE(scene) << error;
+    auto host = kxtest::openHost();
+    ASSERT_TRUE(host);
+    for (const auto& node : scene->nodes) {
+      if (node.constant) continue;
+      if (!host->createNode(node.server, &error))
+        GTEST_SKIP() << node.server << " cannot be made yet: " << error;
+    }
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, HelpOnTheToolAndEveryCommand) {
+  Result top = run({"--help"}, false);
+  EXPECT_EQ(top.code, 0);
+  for (const char* command : {"menu", "eval", "preview", "panel", "plot", "check", "run"}) {
+    EXPECT_NE(top.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    Result help = run({command, "--help"}, false);
+    EXPECT_EQ(help.code, 0) << command;
+    EXPECT_EQ(help.out.rfind(std::string("Usage: kavrix-host ") + command, 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+}
+
+TEST_F(CliTest, BadUsageExitsTwoAndSaysWhat) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "kavrix-host: no command given\n"},
+      {{"frobnicate"}, "kavrix-host: unknown command \"frobnicate\"\n"},
+      {{"eval"}, "kavrix-host eval: expects one SCENE file\n"},
+      {{"eval", "x.kxs", "--format", "xml"},
+       "kavrix-host eval: unknown format \"xml\" (table, csv or json)\n"},
+      {{"eval", "x.kxs", "--bogus"}, "kavrix-host eval: unknown option --bogus\n"},
+      {{"eval", "x.kxs", "--frames"}, "kavrix-host eval: option --frames needs a value\n"},
+      {{"plot", "x.kxs"}, "kavrix-host plot: needs --out FILE.png\n"},
+      {{"preview", "x.kxs"}, "kavrix-host preview: needs --out DIR or --calls\n"},
+      {{"panel", "x.kxs"}, "kavrix-host panel: expects SCENE and NODE\n"},
+      {{"panel", "x.kxs", "n", "--save", "a", "--in-place"},
+       "kavrix-host panel: give --save FILE or --in-place, not both\n"},
+      {{"run", "x.kxs"}, "kavrix-host run: needs --out DIR\n"},
+  };
+  for (const auto& c : cases) {
+    Result result = run(c.args);
+    EXPECT_EQ(result.code, 2) << c.message;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.message);
+  }
+  Result range = run({"eval", example("scalar-wave.kxs"), "--frames", "5:2"});
+  EXPECT_EQ(range.code, 2);
+  EXPECT_NE(range.err.find("bad frame range \"5:2\""), std::string::npos) << range.err;
+}
+
+TEST_F(CliTest, MenuListsEveryGroupWithUserAndServerNames) {
+  Result result = run({"menu"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("Kavrix/Const\n  Epsilon     KxMs_EPSI\n  PI          KxMs_PI\n"
+                             "  Time        KxMs_TIME\n",
+                             0),
+            0u)
+      << result.out;
+  for (const char* group :
+       {"Kavrix/Const", "Kavrix/Math/Func_T", "Kavrix/Math/Func_C", "Kavrix/Math/Scalar",
+        "Kavrix/Math/Scalar_", "Kavrix/Math/Vector", "Kavrix/Math/Vector_", "Kavrix/Math/Matrix",
+        "Kavrix/Tool", "Kavrix/Tool/Conv", "Kavrix/Tool/View", "Kavrix/Tool/Logic"})
+    EXPECT_NE(("\n" + result.out).find(std::string("\n") + group + "\n"), std::string::npos)
+        << group;
+  // Divide sits among the Scalar records but in the Scalar_ group.
+  size_t ops = result.out.find("\nKavrix/Math/Scalar_\n");
+  EXPECT_NE(result.out.find("  Divide      KxMs_DIV\n", ops), std::string::npos);
+  EXPECT_NE(result.out.find("\n89 node types in 12 groups\n"), std::string::npos);
+}
+
+TEST_F(CliTest, MissingModuleIsARunError) {
+  Result result = run({"--module", (dir_ / "none.so").string(), "menu"}, false);
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err, (dir_ / "none.so").string() + ": no module there\n");
+}
+
+TEST_F(CliTest, FindsTheModuleBesideItself) {
+  Result result = run({"menu"}, false);
+  EXPECT_EQ(result.code, 0) << result.err;
+}
+
+TEST_F(CliTest, EvalPrintsTheGoldenTable) {
+  Result result = run({"eval", example("scalar-wave.kxs"), "--frames", "0:6"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err, "");  // not a terminal: no progress bar
+  EXPECT_EQ(result.out,
+            "frame                  time             wave.Out           offset.Out          "
+            "clamped.Out            power.Out\n"
+            "    0                     0                    0                 0.25             "
+            "    0.25                    0\n"
+            "    1  0.041666666666666664  0.25881904510252074  0.44411428382689055  "
+            "0.44411428382689055  0.06698729810778066\n"
+            "    2   0.08333333333333333  0.49999999999999994                0.625             "
+            "   0.625  0.24999999999999994\n"
+            "    3                 0.125   0.7071067811865475   0.7803300858899106   "
+            "0.7803300858899106   0.4999999999999999\n"
+            "    4   0.16666666666666666   0.8660254037844386    0.899519052838329    "
+            "0.899519052838329   0.7499999999999999\n"
+            "    5   0.20833333333333334   0.9659258262890683   0.9744443697168013   "
+            "0.9744443697168013   0.9330127018922194\n"
+            "    6                  0.25                    1                    1             "
+            "       1                    1\n");
+}
+
+TEST_F(CliTest, EvalCsvAndJson) {
+  Result csv = run({"eval", example("logic-switch.kxs"), "--frames", "2:4", "--format", "csv"});
+  ASSERT_EQ(csv.code, 0) << csv.err;
+  EXPECT_EQ(csv.out,
+            "frame,time,wave.Out,above.Out,above.Bool,switch.out1,switch.out2\n"
+            "2,0.08333333333333333,0.49999999999999994,-10,0,-1,0\n"
+            "3,0.125,0.7071067811865475,10,1,1,0.7071067811865475\n"
+            "4,0.16666666666666666,0.8660254037844386,10,1,1,0.8660254037844386\n");
+  Result json = run({"eval", example("logic-switch.kxs"), "--frames", "3", "--format", "json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "{\n  \"fps\": 24,\n  \"columns\": [\"wave.Out\", \"above.Out\", \"above.Bool\", "
+            "\"switch.out1\", \"switch.out2\"],\n  \"frames\": [\n    {\"frame\": 3, \"time\": "
+            "0.125, \"values\": [0.7071067811865475, 10, 1, 1, 0.7071067811865475]}\n  ]\n}\n");
+}
+
+TEST_F(CliTest, EvalShowsVectorsAsThreeColumnsAndMissingValues) {
+  std::string scene = write("v.kxs",
+                            "kavrix-scene 1\n"
+                            "const v vector 1 -0 inf\n"
+                            "const c colour 0.5 0.25 nan\n"
+                            "node e KxMs_EPSI\n"
+                            "watch v.Out c.Out e.Float\n");
+  Result result = run({"eval", scene, "--format", "csv"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "frame,time,v.Out.x,v.Out.y,v.Out.z,c.Out.r,c.Out.g,c.Out.b,e.Float\n"
+            "0,0,1,-0,inf,0.5,0.25,nan,1.1920928955078125e-07\n");
+}
+
+TEST_F(CliTest, DamagedScenesNameFileLineAndFault) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;  // after "FILE:"
+  } cases[] = {
+      {"empty", "", "1: no version line (a scene starts with \"kavrix-scene 1\")"},
+      {"version", "# old\nkavrix-scene 2\n",
+       "2: unsupported scene version 2 (this host reads version 1)"},
+      {"magic", "scene 1\n", "1: expected the version line \"kavrix-scene 1\", found \"scene\""},
+      {"directive", "kavrix-scene 1\nfps 24\nnodes a KxMs_SIN\n", "3: unknown directive \"nodes\""},
+      {"server", "kavrix-scene 1\nnode a KxMs_NOPE\n", "2: unknown server \"KxMs_NOPE\""},
+      {"duplicate", "kavrix-scene 1\nnode a KxMs_SIN\n\nconst a scalar 1\n",
+       "4: duplicate node name \"a\" (first at line 2)"},
+      {"badname", "kavrix-scene 1\nnode 1a KxMs_SIN\n",
+       "2: bad node name \"1a\" (letters, digits and _, not starting with a digit)"},
+      {"number", "kavrix-scene 1\nconst c scalar 1.5x\n", "2: bad number \"1.5x\""},
+      {"float", "kavrix-scene 1\nnode s KxMs_SIN\n  block VAL0 float 1e39\n",
+       "3: bad number \"1e39\" (a 32-bit float)"},
+      {"integer", "kavrix-scene 1\nconst n integer 2147483648\n", "2: bad integer \"2147483648\""},
+      {"fps", "kavrix-scene 1\nfps 0\n", "2: the frame rate must be a positive finite number"},
+      {"frames", "kavrix-scene 1\nframes 10 2\n", "2: the last frame 2 is before the first 10"},
+      {"blockid", "kavrix-scene 1\nnode s KxMs_SIN\nblock VALX float 1\n",
+       "3: unknown block id \"VALX\""},
+      {"orphan", "kavrix-scene 1\nblock VAL0 float 1\n",
+       "2: a block belongs to the module node before it"},
+      {"unknownnode", "kavrix-scene 1\nnode s KxMs_SIN\nt.Out -> s.In\n", "3: unknown node \"t\""},
+      {"output", "kavrix-scene 1\nnode s KxMs_SIN\nnode t KxMs_COS\ns.Result -> t.In\n",
+       "4: node \"s\" has no output \"Result\" (outputs: Out)"},
+      {"input", "kavrix-scene 1\nconst c scalar 1\nnode t KxMs_COS\nc.Out -> t.X\n",
+       "4: node \"t\" has no input \"X\" (inputs: In)"},
+      {"occurrence", "kavrix-scene 1\nconst c scalar 1\nnode t KxMs_ADD\nc.Out -> t.In1#2\n",
+       "4: node \"t\" has 1 input named \"In1\", not 2"},
+      {"type", "kavrix-scene 1\nconst v vector 1 2 3\nnode s KxMs_SIN\nv.Out -> s.In\n",
+       "4: type mismatch: v.Out is vector, s.In is scalar"},
+      {"twice",
+       "kavrix-scene 1\nconst a scalar 1\nconst b scalar 2\nnode s KxMs_SIN\n"
+       "a.Out -> s.In\nb.Out -> s.In\n",
+       "6: input s.In is already connected (line 5)"},
+      {"cycle",
+       "kavrix-scene 1\nnode a KxMs_SIN\nnode b KxMs_COS\nnode c KxMs_EXP\n"
+       "a.Out -> b.In\nb.Out -> c.In\nc.Out -> a.In\n",
+       "7: this connection closes a cycle: c -> a -> b -> c"},
+      {"self", "kavrix-scene 1\nnode a KxMs_SIN\na.Out -> a.In\n",
+       "3: this connection closes a cycle: a -> a"},
+      {"arrow", "kavrix-scene 1\nnode a KxMs_SIN\na.Out->a.In\n",
+       "3: a connection is written \"from.output -> to.input\""},
+      {"watch", "kavrix-scene 1\nnode a KxMs_SIN\nwatch a.In\n",
+       "3: node \"a\" has no output \"In\" (outputs: Out)"},
+      {"nul", std::string("kavrix-scene 1\nnode a\0 KxMs_SIN\n", 32), "2: NUL byte in the text"},
+  };
+  for (const auto& c : cases) {
+    std::string path = write(std::string(c.name) + ".kxs", c.text);
+    std::string before = slurp(path);
+    for (const char* command : {"eval", "check"}) {
+      Result result = run({command, path});
+      EXPECT_EQ(result.code, 1) << c.name << " " << command;
+      EXPECT_EQ(result.err, path + ":" + c.message + "\n") << c.name << " " << command;
+    }
+    EXPECT_EQ(slurp(path), before) << c.name;  // a failed run leaves the scene alone
+  }
+}
+
+TEST_F(CliTest, UnreadableSceneFiles) {
+  std::string missing = (dir_ / "missing.kxs").string();
+  Result result = run({"eval", missing});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err, missing + ": cannot read: No such file or directory\n");
+  Result folder = run({"check", dir_.string()});
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_EQ(folder.err, dir_.string() + ": cannot read: is a folder\n");
+}
+
+TEST_F(CliTest, EveryExampleSurvivesCheck) {
+  for (const auto& entry : fs::directory_iterator(std::string(KAVRIX_SOURCE_DIR) + "/examples")) {
+    if (entry.path().extension() != ".kxs") continue;
+    SCOPED_TRACE(entry.path().string());
+    // The text itself reads and writes back to a fixed point.
+    std::string error;
+    auto scene = hostsim::readSceneFile(entry.path().string(), &error);
+    ASSERT_TRUE(scene) << error;
+    std::string text = hostsim::writeScene(*scene);
+    auto again = hostsim::parseScene(text, "again", &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(hostsim::writeScene(*again), text);
+
+    // Through the module, once it can make every node type of the scene.
+    auto host = kxtest::openHost();
+    bool ready = true;
+    for (const auto& node : scene->nodes)
+      if (!node.constant && !host->createNode(node.server, &error)) ready = false;
+    if (!ready) continue;
+    Result result = run({"check", entry.path().string()});
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_NE(result.out.find(": ok: "), std::string::npos) << result.out;
+  }
+}
+
+TEST_F(CliTest, CheckRoundTripKeepsFloatBits) {
+  std::string scene = write("bits.kxs",
+                            "kavrix-scene 1\n"
+                            "node a KxMs_SIN\n  block VAL0 float 0.1\n"
+                            "node b KxMs_SIN\n  block VAL0 float -0\n"
+                            "node c KxMs_SIN\n  block val0 float 1e-45\n"
+                            "node d KxMs_SIN\n  block VAL0 float -inf\n"
+                            "node e KxMs_SIN\n  block VAL0 float nan(0x7fc00001)\n"
+                            "node f KxMs_SIN\n  block VAL0 float 3.4028235e+38\n");
+  Result result = run({"check", scene});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, scene + ": ok: 6 nodes, 0 connections load, save and load back the same\n");
+}
+
+TEST_F(CliTest, CheckNotesWhatSavingAdds) {
+  std::string scene = write("notes.kxs", "kavrix-scene 1\nnode a KxMs_SIN\n");
+  Result result = run({"check", scene});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, scene + ": note: saving changes it: node a: block VAL0 float 0 is new\n" +
+                            scene +
+                            ": ok: 1 nodes, 0 connections load, save and load back the same\n");
+}
+
+TEST_F(CliTest, PanelShowsEditsAndSavesInOnePiece) {
+  std::string scene = write("p.kxs",
+                            "# two sums\n"
+                            "kavrix-scene 1\n"
+                            "const c scalar 2\n"
+                            "node add KxMs_ADD\n"
+                            "c.Out -> add.In1\n"
+                            "watch add.Out\n");
+  Result shown = run({"panel", scene, "add"});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(shown.out.rfind("add (KxMs_ADD)\n", 0), 0u) << shown.out;
+  EXPECT_NE(shown.out.find("ghosted"), std::string::npos) << shown.out;  // In1 is connected
+
+  std::string saved = (dir_ / "saved.kxs").string();
+  Result edited =
+      run({"panel", scene, "add", "--set", "In2=0.5", "--set", "0x8001=7", "--save", saved});
+  ASSERT_EQ(edited.code, 0) << edited.err;
+  EXPECT_NE(edited.out.find("wrote " + saved), std::string::npos);
+  EXPECT_EQ(slurp(saved),
+            "# two sums\nkavrix-scene 1\nfps 24\nframes 0 0\n\nconst c scalar 2\n"
+            "node add KxMs_ADD\n  block VAL0 float 7\n  block VAL1 float 0.5\n\n"
+            "c.Out -> add.In1\n\nwatch add.Out\n");
+  Result value = run({"eval", saved, "--format", "csv"});
+  EXPECT_EQ(value.out, "frame,time,add.Out\n0,0,2.5\n");
+
+  // In place, and no temporary file left beside it.
+  Result inPlace = run({"panel", scene, "add", "--set", "In2=-1", "--in-place"});
+  ASSERT_EQ(inPlace.code, 0) << inPlace.err;
+  EXPECT_NE(slurp(scene).find("block VAL1 float -1\n"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_EQ(entry.path().filename().string().find(".p.kxs."), std::string::npos);
+
+  Result bad = run({"panel", scene, "add", "--set", "Nope=1", "--in-place"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err.rfind(scene + ": node \"add\": ", 0), 0u) << bad.err;
+  Result none = run({"panel", scene, "ghost"});
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.err, scene + ": no node \"ghost\" in the scene\n");
+}
+
+TEST_F(CliTest, PlotWritesAPng) {
+  std::string png = (dir_ / "wave.png").string();
+  Result result = run({"plot", example("scalar-wave.kxs"), "--outputs", "wave.Out,power.Out",
+                       "--frames", "0:24", "--out", png});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, "wrote " + png + "\n");
+  std::string bytes = slurp(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+  Result unknown =
+      run({"plot", example("scalar-wave.kxs"), "--outputs", "wave.Nope", "--out", png});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("node \"wave\" has no output \"Nope\" (outputs: Out)"),
+            std::string::npos)
+      << unknown.err;
+}
+
+TEST_F(CliTest, RunWritesValuesAndPlotAndSaysSo) {
+  fs::path out = dir_ / "out";
+  Result result = run({"run", example("noise-channel.kxs"), "--out", out.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.out.find("wrote " + (out / "values.csv").string() + " (24 frames, 4 columns)"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("wrote " + (out / "plot.png").string()), std::string::npos);
+  EXPECT_TRUE(fs::exists(out / "plot.png"));
+  std::string csv = slurp(out / "values.csv");
+  EXPECT_EQ(csv.rfind("frame,time,time.Frame,seconds.Time,noise.Out,mapped.Out\n1,", 0), 0u) << csv;
+}
+
+TEST_F(CliTest, PreviewCallsOfTheViewNodes) {
+  std::string scene = example("view-nodes.kxs");
+  requireNodes(scene);
+  if (HasFatalFailure() || IsSkipped()) return;
+  Result result = run({"preview", scene, "--frame", "12", "--calls"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  // The View node: colour, frame, PI and the vector with Time in X.
+  EXPECT_EQ(result.out.substr(0, result.out.find("preview scalars")),
+            "preview view (KxT_VIEW) at frame 12, 128x80\n"
+            "  box 0x01000000 0 0 128 80\n"
+            "  text 0x01B0B0B0 0 0 \"255 : 127 : 000\"\n"
+            "  text 0x01B0B0B0 0 13 \"12\"\n"
+            "  text 0x01B0B0B0 0 26 \"+3.14159\"\n"
+            "  text 0x01B0B0B0 0 39 \"+0.500000\"\n"
+            "  text 0x01B0B0B0 0 51 \"+1.00000\"\n"
+            "  text 0x01B0B0B0 0 63 \"+0.00000\"\n"
+            "  line 0x01F02020 0 11 128 11\n"
+            "  line 0x01F0F060 0 24 128 24\n"
+            "  line 0x012020E0 0 37 128 37\n"
+            "  line 0x0120F0A0 0 74 128 74\n");
+  for (const char* header : {"preview scalars (KxT_VIEWS)", "preview vectors (KxT_VIEWV)",
+                             "preview integers (KxT_VIEWI)"})
+    EXPECT_NE(result.out.find(header), std::string::npos) << header;
+  EXPECT_NE(result.out.find("  text 0x01B0B0B0 0 13 \"-1\"\n"), std::string::npos);
+}
+
+TEST_F(CliTest, PreviewWritesOnePngPerViewNode) {
+  std::string scene = example("view-nodes.kxs");
+  requireNodes(scene);
+  if (HasFatalFailure() || IsSkipped()) return;
+  fs::path out = dir_ / "previews";
+  Result result = run({"preview", scene, "--out", out.string(), "--size", "160x90"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  std::string said;
+  for (const char* name : {"view", "scalars", "vectors", "integers"}) {
+    fs::path png = out / (std::string(name) + ".png");
+    said += "wrote " + png.string() + "\n";
+    EXPECT_EQ(slurp(png).substr(0, 8), "\x89PNG\r\n\x1a\n") << png;
+  }
+  EXPECT_EQ(result.out, said);
+  Result size = run({"preview", scene, "--calls", "--size", "0x9"});
+  EXPECT_EQ(size.code, 2);
+}
+
+TEST_F(CliTest, RunTheShowcase) {
+  std::string scene = example("showcase.kxs");
+  requireNodes(scene);
+  if (HasFatalFailure() || IsSkipped()) return;
+  fs::path out = dir_ / "showcase";
+  Result result = run({"run", scene, "--out", out.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  for (const char* file : {"values.csv", "plot.png", "view-view.png", "view-scalars.png",
+                           "view-vectors.png", "view-integers.png"}) {
+    EXPECT_TRUE(fs::exists(out / file)) << file;
+    EXPECT_NE(result.out.find("wrote " + (out / file).string() + " ("), std::string::npos) << file;
+  }
+  EXPECT_NE(result.out.find("(preview at frame 48)"), std::string::npos);
+}
+
+}  // namespace
