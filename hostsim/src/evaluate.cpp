@@ -15,6 +15,9 @@
 #include <windows.h>
 #else
 #include <pthread.h>
+
+#include <condition_variable>
+#include <mutex>
 #endif
 
 namespace hostsim {
@@ -205,6 +208,18 @@ bool Host::Impl::deepGraph() const {
   return nodes.size() > kInlineNodeLimit;
 }
 
+namespace {
+
+// A preview's zeroed record, or any foreign one: a sample of its own. Kept
+// out of inputEvaluate, whose frame is on the stack once per node of a
+// chain and so should stay small.
+[[gnu::noinline]] Value valueInOwnSample(Host::Impl* host, Output* source) {
+  Sample sample(host);
+  return host->valueOf(sample.context(), source);
+}
+
+}  // namespace
+
 int32_t inputEvaluate(KxInputID id, void* access, void* destination) {
   Input* input = static_cast<Input*>(id);
   if (input == nullptr || input->source == nullptr || destination == nullptr) return 0;
@@ -213,8 +228,7 @@ int32_t inputEvaluate(KxInputID id, void* access, void* destination) {
   if (SampleContext* context = host->ownContext(access)) {
     value = host->valueOf(*context, input->source);
   } else {
-    Sample sample(host);  // a preview's zeroed record, or any foreign one
-    value = host->valueOf(sample.context(), input->source);
+    value = valueInOwnSample(host, input->source);
   }
   writeValue(convert(value, input->type), input->type, destination);
   return 1;
@@ -256,32 +270,78 @@ void runOnLargeStack(void (*body)(void*), void* argument) {
 #else
 
 namespace {
-struct ThreadCall {
-  void (*body)(void*);
-  void* argument;
+
+// A thread with a large stack that runs the deep samples of one calling
+// thread. It lives as long as that thread, so its stack pages and its value
+// caches are reused from sample to sample instead of being mapped, faulted
+// in and allocated again each time.
+class LargeStackWorker {
+ public:
+  LargeStackWorker() = default;
+  LargeStackWorker(const LargeStackWorker&) = delete;
+  LargeStackWorker& operator=(const LargeStackWorker&) = delete;
+  ~LargeStackWorker() {
+    if (!started_) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    pthread_join(thread_, nullptr);
+  }
+
+  // Runs `body` on the worker and waits for it; false when no thread can be made.
+  bool run(void (*body)(void*), void* argument) {
+    if (!started_ && !start()) return false;
+    std::unique_lock<std::mutex> lock(mutex_);
+    body_ = body;
+    argument_ = argument;
+    wake_.notify_one();
+    done_.wait(lock, [this] { return body_ == nullptr; });
+    return true;
+  }
+
+ private:
+  bool start() {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    started_ = pthread_attr_setstacksize(&attributes, size_t(512) << 20) == 0 &&
+               pthread_create(&thread_, &attributes, entry, this) == 0;
+    pthread_attr_destroy(&attributes);
+    return started_;
+  }
+
+  static void* entry(void* self) {
+    static_cast<LargeStackWorker*>(self)->serve();
+    return nullptr;
+  }
+
+  void serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return body_ != nullptr || quit_; });
+      if (body_ == nullptr) return;  // quit
+      body_(argument_);
+      body_ = nullptr;
+      done_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  void (*body_)(void*) = nullptr;
+  void* argument_ = nullptr;
+  bool quit_ = false;
+  bool started_ = false;
+  pthread_t thread_{};
 };
-void* threadEntry(void* parameter) {
-  auto* call = static_cast<ThreadCall*>(parameter);
-  call->body(call->argument);
-  return nullptr;
-}
+
+thread_local LargeStackWorker largeStackWorker;
+
 }  // namespace
 
 void runOnLargeStack(void (*body)(void*), void* argument) {
-  ThreadCall call{body, argument};
-  pthread_attr_t attributes;
-  pthread_t thread;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    started = pthread_attr_setstacksize(&attributes, size_t(512) << 20) == 0 &&
-              pthread_create(&thread, &attributes, threadEntry, &call) == 0;
-    pthread_attr_destroy(&attributes);
-  }
-  if (!started) {
-    body(argument);
-    return;
-  }
-  pthread_join(thread, nullptr);
+  if (!largeStackWorker.run(body, argument)) body(argument);
 }
 
 #endif

@@ -71,7 +71,8 @@ struct Host::Impl {
 
 // Runs `body` on a thread with a 512 MiB stack, so that module evaluate
 // calls nested once per node of a long chain cannot overflow; inline when
-// no such thread can be made.
+// no such thread can be made. On POSIX the thread is kept for the calling
+// thread's life and reused.
 void runOnLargeStack(void (*body)(void*), void* argument);
 
 // Writes `value` into `destination` in the layout of `type`.

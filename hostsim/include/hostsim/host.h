@@ -11,7 +11,8 @@
 // host's record for one sample, which caches every output's value, so each
 // output is evaluated at most once per sample. Module evaluate calls nest
 // once per node of a chain, so on a host with more than 1000 nodes every
-// sample (and every preview) runs on its own thread with a 512 MiB stack.
+// sample (and every preview) runs on a thread with a 512 MiB stack, one
+// such thread kept for each calling thread.
 // An output the module never sets delivers zeros to the inputs it feeds.
 #pragma once
 
