@@ -51,28 +51,28 @@ bool parseArgs(const Command& command, const std::vector<std::string>& argv, Arg
       value = word.substr(eq + 1);
       inlineValue = true;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* found = nullptr;
     static const OptionSpec kCommon[] = {{"--module", true, false}, {"--help", false, false}};
     for (const auto& option : kCommon)
-      if (option.name == name) spec = &option;
+      if (option.name == name) found = &option;
     for (const auto& option : command.options)
-      if (option.name == name) spec = &option;
-    if (!spec) {
+      if (option.name == name) found = &option;
+    if (!found) {
       usageError(command.name, "unknown option " + name);
       return false;
     }
-    if (spec->takesValue && !inlineValue) {
+    if (found->takesValue && !inlineValue) {
       if (k + 1 >= argv.size()) {
         usageError(command.name, "option " + name + " needs a value");
         return false;
       }
       value = argv[++k];
-    } else if (!spec->takesValue && inlineValue) {
+    } else if (!found->takesValue && inlineValue) {
       usageError(command.name, "option " + name + " takes no value");
       return false;
     }
     auto& slot = args->values[name];
-    if (!slot.empty() && !spec->repeatable && name != "--module") {
+    if (!slot.empty() && !found->repeatable && name != "--module") {
       usageError(command.name, "option " + name + " given twice");
       return false;
     }
