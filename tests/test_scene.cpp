@@ -198,6 +198,27 @@ TEST(SceneText, ReadsWhatItWritesAndKeepsComments) {
   EXPECT_TRUE(hostsim::compareScenes(*scene, *again).empty());
 }
 
+// Everything after the first '#' of a port is its number: a name with a
+// second '#' is refused rather than read as a port named "Vector#1r".
+TEST(SceneText, PortNumbersFollowTheFirstHash) {
+  std::string error;
+  auto scene = hostsim::parseScene(
+      "kavrix-scene 1\nconst v vector 1 2 3\nnode w KxT_VIEWV\nv.Out -> w.Vector#2\n", "s.kxs",
+      &error);
+  ASSERT_TRUE(scene) << error;
+  ASSERT_EQ(scene->connections.size(), 1u);
+  EXPECT_EQ(scene->connections[0].to.port, "Vector");
+  EXPECT_EQ(scene->connections[0].to.occurrence, 2);
+  for (const char* ref : {"w.Vector#1r#1", "w.Vector##1", "w.Vector#"}) {
+    const std::string text =
+        std::string("kavrix-scene 1\nconst v vector 1 2 3\nnode w KxT_VIEWV\nv.Out -> ") + ref +
+        "\n";
+    EXPECT_FALSE(hostsim::parseScene(text, "s.kxs", &error)) << ref;
+    EXPECT_EQ(error, std::string("s.kxs:4: bad port number in \"") + ref +
+                         "\" (#1 is the first port of that name)");
+  }
+}
+
 TEST(SceneText, CompareNamesEachDifference) {
   std::string error;
   auto a = hostsim::parseScene(

@@ -393,7 +393,9 @@ class Parser {
       return failed(line.number, "expected node.port, found " + inQuotes(text));
     ref->node = std::string(text.substr(0, dot));
     std::string_view port = text.substr(dot + 1);
-    size_t hash = port.rfind('#');
+    // Port names hold no '#': everything after the first one is the number,
+    // so what the writer writes reads back the same.
+    size_t hash = port.find('#');
     ref->occurrence = 1;
     if (hash != std::string_view::npos) {
       int32_t k = 0;
