@@ -427,9 +427,16 @@ TEST(PanelLifetime, DestroyedWithItsNode) {
     Panel* panel = open(*host, node);
     if (panel == nullptr) continue;
     EXPECT_FALSE(panel->destroyed);
+    Node* other = kxtest::make(*host, server);
+    ASSERT_NE(open(*host, other), nullptr);
     host->destroyNode(node);
-    ASSERT_EQ(host->panels().size(), 1u);
+    ASSERT_EQ(host->panels().size(), 2u);
     EXPECT_TRUE(host->panels()[0]->destroyed);
+    // The host lets go of destroyed panels only; the other node keeps its own.
+    host->releaseDestroyedPanels();
+    ASSERT_EQ(host->panels().size(), 1u);
+    EXPECT_FALSE(host->panels()[0]->destroyed);
+    EXPECT_EQ(other->panel, host->panels()[0].get());
   }
 }
 

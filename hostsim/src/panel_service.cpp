@@ -191,4 +191,11 @@ const std::vector<std::unique_ptr<Panel>>& Host::panels() const {
   return impl_->panels;
 }
 
+void Host::releaseDestroyedPanels() {
+  for (const auto& node : impl_->nodes) {
+    if (node->panel != nullptr && node->panel->destroyed) node->panel = nullptr;
+  }
+  std::erase_if(impl_->panels, [](const auto& panel) { return panel->destroyed; });
+}
+
 }  // namespace hostsim

@@ -58,8 +58,13 @@ inline const std::string& pickServer(FuzzedDataProvider& in) {
 }
 
 // Leaves the host as opened: no node, time 0 at 24 frames per second.
+// Back to an empty host, logs and destroyed panels included, so that a long
+// run's memory stays flat.
 inline void clearHost(hostsim::Host& h) {
   while (!h.nodes().empty()) h.destroyNode(h.nodes().back().get());
+  h.releaseDestroyedPanels();
+  h.clearCallLog();
+  h.clearServiceRequests();
   h.setFramesPerSecond(24.0);
   h.setFrame(0);
 }

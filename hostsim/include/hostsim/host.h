@@ -266,6 +266,9 @@ class Host {
   // panel service would on an edit. Returns set's result.
   int32_t panelEdit(Panel* panel, uint32_t id, const Value& value);
   const std::vector<std::unique_ptr<Panel>>& panels() const;
+  // Drops the records of destroyed panels, which are kept until then so that
+  // tests can look at them; a long-lived host calls it between scenes.
+  void releaseDestroyedPanels();
 
   // ---- Previews
   // Calls the node's custom preview and returns the drawing calls it made.
