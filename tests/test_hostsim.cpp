@@ -697,4 +697,21 @@ TEST(HostPreview, RecordsDrawingCalls) {
   EXPECT_TRUE(host->preview(echo, 10, 10).empty());  // no custom preview
 }
 
+// A long-lived host (a fuzzer, an editing session) reuses the cache slots of
+// destroyed nodes, so its per-sample caches stay the size of its graph.
+TEST(HostEvaluation, DestroyedNodesGiveTheirCacheSlotsBack) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  size_t highest = 0;
+  for (int round = 0; round < 50; ++round) {
+    hostsim::Node* node = kxtest::make(*host, "KxMs_SQRT");
+    hostsim::Node* source = kxtest::feed(*host, node, "In", hostsim::Value::scalar(4.0));
+    EXPECT_EQ(kxtest::scalarOut(*host, node), 2.0);
+    highest = std::max({highest, node->outputs[0]->slot, source->outputs[0]->slot});
+    host->destroyNode(node);
+    host->destroyNode(source);
+  }
+  EXPECT_LT(highest, 2u);
+}
+
 }  // namespace

@@ -278,7 +278,7 @@ Node* Host::createConstant(const Value& value) {
   output->node = node;
   output->type = value.type;
   output->name = "Out";
-  output->slot = impl_->outputSlots++;
+  output->slot = impl_->takeOutputSlot();
   node->outputs.push_back(std::move(output));
   return node;
 }
@@ -327,6 +327,7 @@ void Host::destroyNode(Node* node) {
     node->instFuncs.destroy(node->instance);
   }
   node->instance = nullptr;
+  for (const auto& output : node->outputs) impl_->freeOutputSlots.push_back(output->slot);
   auto& nodes = impl_->nodes;
   nodes.erase(std::find_if(nodes.begin(), nodes.end(),
                            [&](const auto& held) { return held.get() == node; }));

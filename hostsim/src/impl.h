@@ -43,7 +43,17 @@ struct Host::Impl {
   std::vector<std::unique_ptr<Node>> nodes;
   std::vector<std::unique_ptr<Panel>> panels;
   uint64_t nextSerial = 1;
-  size_t outputSlots = 0;  // entries a sample's value cache needs
+  size_t outputSlots = 0;               // entries a sample's value cache needs
+  std::vector<size_t> freeOutputSlots;  // of destroyed nodes, reused first
+
+  // A cache slot for a new output: a destroyed node's, else a new one, so a
+  // long-lived host's caches stay the size of its largest graph.
+  size_t takeOutputSlot() {
+    if (freeOutputSlots.empty()) return outputSlots++;
+    const size_t slot = freeOutputSlots.back();
+    freeOutputSlots.pop_back();
+    return slot;
+  }
 
   static Impl* of(const Host* host) { return host->impl_.get(); }
 

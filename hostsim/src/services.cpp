@@ -110,7 +110,7 @@ KxOutputID outputCreate(KxNodeID id, int32_t type, const char* name) {
   output->index = node->outputs.size();
   output->type = type;
   output->name = name != nullptr ? name : "";
-  output->slot = host->outputSlots++;
+  output->slot = host->takeOutputSlot();
   host->callLog.push_back("outputCreate " + typeAndName(type, name));
   node->outputs.push_back(std::move(output));
   return node->outputs.back().get();
