@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hostsim/host.h"
 
@@ -34,6 +35,13 @@ inline hostsim::Node* feed(hostsim::Host& host, hostsim::Node* node, const char*
   std::string error;
   EXPECT_TRUE(host.connect(source, "Out", node, input, &error)) << input << ": " << error;
   return source;
+}
+
+// The host calls one create of `server` makes, in order.
+inline std::vector<std::string> createCalls(hostsim::Host& host, const char* server) {
+  host.clearCallLog();
+  EXPECT_NE(make(host, server), nullptr) << server;
+  return host.callLog();
 }
 
 inline double scalarOut(hostsim::Host& host, hostsim::Node* node, const char* output = "Out") {

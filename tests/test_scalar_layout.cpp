@@ -85,9 +85,7 @@ TEST(ScalarLayout, CreateCallsInOrder) {
   };
   auto host = kxtest::openHost();
   for (const auto& c : cases) {
-    host->clearCallLog();
-    kxtest::make(*host, c.server);
-    EXPECT_EQ(host->callLog(), c.calls) << c.server;
+    EXPECT_EQ(kxtest::createCalls(*host, c.server), c.calls) << c.server;
   }
 }
 

@@ -52,9 +52,7 @@ TEST(VectorArithmeticNodes, CreateColoursAndPortsInOrder) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   for (const CreateCase& c : cases) {
-    host->clearCallLog();
-    ASSERT_NE(kxtest::make(*host, c.server), nullptr);
-    EXPECT_EQ(host->callLog(), c.log) << c.server;
+    EXPECT_EQ(kxtest::createCalls(*host, c.server), c.log) << c.server;
   }
 }
 

@@ -43,9 +43,7 @@ TEST(VectorGeometryNodes, CreateColoursAndPortsInOrder) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   for (const auto& c : cases) {
-    host->clearCallLog();
-    ASSERT_NE(kxtest::make(*host, c.server), nullptr);
-    EXPECT_EQ(host->callLog(), c.log) << c.server;
+    EXPECT_EQ(kxtest::createCalls(*host, c.server), c.log) << c.server;
   }
 }
 
