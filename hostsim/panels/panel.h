@@ -62,6 +62,7 @@ class PanelRoom {
   Panel* find(KxPanelID id) const;
 
   Graph& graph_;
+  int slot_;  // the graph's entry slot when the room was made
   KxPanelFuncs funcs_{};
   std::vector<std::unique_ptr<Panel>> panels_;
 };

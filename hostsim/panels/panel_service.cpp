@@ -184,10 +184,9 @@ static_assert(throwsNothing(panelCreateAt<0>));
 
 }  // namespace
 
-PanelRoom::PanelRoom(Graph& graph) : graph_(graph) {
-  const int slot = graph.entrySlot();
-  roomOwners[size_t(slot)].store(this, std::memory_order_release);
-  funcs_.create = kCreateEntries[size_t(slot)];
+PanelRoom::PanelRoom(Graph& graph) : graph_(graph), slot_(graph.entrySlot()) {
+  roomOwners[size_t(slot_)].store(this, std::memory_order_release);
+  funcs_.create = kCreateEntries[size_t(slot_)];
   funcs_.describe = panelDescribe;
   funcs_.hint = panelHint;
   funcs_.bindInstance = panelBindInstance;
@@ -198,8 +197,10 @@ PanelRoom::PanelRoom(Graph& graph) : graph_(graph) {
   graph.offerService(KX_SERVICE_XPANEL, &funcs_);
 }
 
+// The graph may have let its slot go already, and a new graph's room taken it.
 PanelRoom::~PanelRoom() {
-  roomOwners[size_t(graph_.entrySlot())].store(nullptr, std::memory_order_release);
+  PanelRoom* self = this;
+  roomOwners[size_t(slot_)].compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 KxPanelID PanelRoom::create(int32_t kind, const KxPanelControl* controls) {
