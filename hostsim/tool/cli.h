@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 #include "hostsim/scene/scene.h"
 
 namespace cli {
