@@ -153,6 +153,8 @@ TEST(View, ColourRow) {
       {std::numeric_limits<double>::infinity(), 0.0, 0.0, "2147483647 : 00"},
       {8421504.0, 0.0, 0.0, "2147483520 : 00"},  // the largest level below 2^31
       {8421505.0, 0.0, 0.0, "2147483647 : 00"},
+      {0x1.0101010101010p+23, 0.0, 0.0, "2147483647 : 00"},  // scaled to 2^31 exactly
+      {0x1.010101010100fp+23, 0.0, 0.0, "2147483647 : 00"},  // just below 2^31, cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
