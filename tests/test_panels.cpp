@@ -116,6 +116,23 @@ TEST(PanelActivation, NodeTypesWithoutPanelGiveZeroAndThreeNullSlots) {
   EXPECT_TRUE(host->panels().empty());
 }
 
+TEST(PanelActivation, NodeTypesWithPanelGiveZeroAPanelAndNullOptionsAndCommand) {
+  auto host = kxtest::openHost();
+  for (const kxtest::NodeRow& row : kxtest::kNodeRows) {
+    if (*row.panel == '\0') continue;
+    Node* node = kxtest::make(*host, row.server);
+    ASSERT_NE(node, nullptr) << row.server;
+    int marker = 0;
+    KxNodeInterface record{node->instance, &marker, &marker, &marker};
+    EXPECT_EQ(host->activateInterface(row.server, record), 0) << row.server;
+    EXPECT_EQ(record.inst, node->instance) << row.server;
+    EXPECT_NE(record.panel, &marker) << row.server;
+    EXPECT_NE(record.panel, nullptr) << row.server;
+    EXPECT_EQ(record.options, nullptr) << row.server;
+    EXPECT_EQ(record.command, nullptr) << row.server;
+  }
+}
+
 TEST(PanelActivation, OpeningTwiceGivesTheSamePanel) {
   auto host = kxtest::openHost();
   Node* node = kxtest::make(*host, "KxMs_SQRT");

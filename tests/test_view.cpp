@@ -134,6 +134,22 @@ TEST(View, NothingConnectedShowsTheFixedTexts) {
                       "+0.00000", {"text 012020E0 72 26 *", "text 0120F0A0 72 51 *"}));
 }
 
+// Connected inputs whose evaluation fails read as zeros, not as the value
+// they were fed.
+TEST(View, ConnectedInputsThatFailShowZeros) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  Node* node = kxtest::make(*host, "KxT_VIEW");
+  ASSERT_NE(node, nullptr);
+  kxtest::feed(*host, node, "Color", Value::color(1, 1, 1));
+  kxtest::feed(*host, node, "Scalar", Value::scalar(2));
+  kxtest::feed(*host, node, "Vector", Value::vector(3, 3, 3));
+  for (const char* name : {"Color", "Scalar", "Vector"}) node->input(name)->failsEvaluation = true;
+  // A connected scalar row has five decimals; the fixed text has six.
+  EXPECT_EQ(previewCalls(*host, node),
+            viewCalls("000 : 000 : 000", "0", "+0.00000", "+0.00000", "+0.00000", "+0.00000"));
+}
+
 TEST(View, ColourRow) {
   struct Case {
     double r, g, b;
