@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "math/crmath/crmath.h"
+
 namespace hostsim {
 
 bool surfaceSpot(SurfaceShape shape, double x, double y, SpotGeometry* spot) {
@@ -23,8 +25,9 @@ bool surfaceSpot(SurfaceShape shape, double x, double y, SpotGeometry* spot) {
   const double z = std::sqrt(1.0 - r2);
   *spot = SpotGeometry{{x, y, z},
                        {x, y, z},
-                       0.5 + std::atan2(x, z) / (2.0 * std::numbers::pi),
-                       0.5 + std::asin(y) / std::numbers::pi};
+                       // The module's own functions: the same angles in every build.
+                       0.5 + kavrix::cr::atan2(x, z) / (2.0 * std::numbers::pi),
+                       0.5 + kavrix::cr::asin(y) / std::numbers::pi};
   return true;
 }
 
