@@ -431,12 +431,18 @@ TEST(View, PanelEditsReachTheHostAndDestroyClosesThePanel) {
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->i, 1);
   EXPECT_EQ(static_cast<const kavrix::ViewInstance*>(withPanel->instance)->panel, panel);
+  // IDs the panel does not have are refused.
+  for (uint32_t unknown : {0u, 1u, 0x7777u}) {
+    EXPECT_EQ(panel->get(panel->bound, unknown), nullptr) << unknown;
+    int32_t on = 1;
+    EXPECT_EQ(panel->set(panel->bound, unknown, &on), KX_PANEL_SET_REFUSED) << unknown;
+  }
 
   // Connected inputs never ghost a View option, and their events leave the
   // panel alone.
   kxtest::feed(*host, withPanel, "Integer", Value::integer(3));
   EXPECT_TRUE(host->panelValue(panel, kShowHex).has_value());
-  EXPECT_EQ(panel->refreshCount, 0);  // View inputs have nothing to refresh
+  EXPECT_EQ(panel->refreshes.size(), 0u);  // View inputs have nothing to refresh
 
   const size_t panels = host->panels().size();
   host->destroyNode(withoutPanel);
