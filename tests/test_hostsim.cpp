@@ -601,7 +601,7 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
   hostsim::Panel* panel = nullptr;
   ASSERT_EQ(host->openPanel(sum, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(sum->panel, panel);
+  EXPECT_EQ(host->panels().back().get(), panel);
   EXPECT_EQ(panel->kind, KX_PANEL_KIND);
   ASSERT_EQ(panel->controls.size(), 4u);
   EXPECT_STREQ(panel->controls[2].kind, "iChoice");

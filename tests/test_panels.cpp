@@ -317,7 +317,7 @@ TEST(PanelLifetime, DestroyedWithItsNode) {
     host->releaseDestroyedPanels();
     ASSERT_EQ(host->panels().size(), 1u);
     EXPECT_FALSE(host->panels()[0]->destroyed);
-    EXPECT_EQ(other->panel, host->panels()[0].get());
+    EXPECT_EQ(host->panels()[0]->bound, other->instance);
   }
 }
 

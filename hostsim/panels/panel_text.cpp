@@ -141,7 +141,7 @@ std::string readableLabel(std::string_view label) {
   return out;
 }
 
-std::vector<PanelControlView> panelControls(Host& host, Panel* panel) {
+std::vector<PanelControlView> panelControls(Graph& host, Panel* panel) {
   std::vector<PanelControlView> views;
   if (panel == nullptr) return views;
   for (size_t k = 0; k < panel->controls.size(); ++k) {
@@ -151,7 +151,7 @@ std::vector<PanelControlView> panelControls(Host& host, Panel* panel) {
     view.label = text(control.text);
     view.cls = text(control.kind);
     view.dataType = dataTypeOf(*panel, control);
-    view.value = host.panelValue(panel, control.id);
+    view.value = panelValue(host, panel, control.id);
     view.choices = choicesOf(*panel, control.id);
     for (const auto& array : panel->hints) {
       for (const HintItem& item : array) {
@@ -170,7 +170,7 @@ std::vector<PanelControlView> panelControls(Host& host, Panel* panel) {
   return views;
 }
 
-std::string panelText(Host& host, Panel* panel) {
+std::string panelText(Graph& host, Panel* panel) {
   if (panel == nullptr) return "(no panel)\n";
   std::string out;
   for (const PanelControlView& view : panelControls(host, panel)) {
@@ -311,7 +311,7 @@ std::optional<Value> parsePanelValue(const Panel& panel, const KxPanelControl& c
   return std::nullopt;
 }
 
-bool editPanel(Host& host, Panel* panel, std::string_view key, std::string_view text,
+bool editPanel(Graph& host, Panel* panel, std::string_view key, std::string_view text,
                std::string* error) {
   if (panel == nullptr) {
     *error = "the node has no panel";
@@ -321,7 +321,7 @@ bool editPanel(Host& host, Panel* panel, std::string_view key, std::string_view 
   if (control == nullptr) return false;
   const std::optional<Value> value = parsePanelValue(*panel, *control, text, error);
   if (!value) return false;
-  if (host.panelEdit(panel, control->id, *value) == 0) {
+  if (panelEdit(host, panel, control->id, *value) == 0) {
     *error = "the node did not take the value for control " + hexId(control->id);
     return false;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 #include "hostsim/scene/scene.h"
 
 namespace cli {
