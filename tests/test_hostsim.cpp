@@ -645,10 +645,10 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
   EXPECT_EQ(host->panelValue(panel, 0x8099), std::nullopt);
   EXPECT_EQ(kxtest::scalarOut(*host, sum), 0.25);
 
-  const int refreshes = panel->refreshCount;
+  const size_t refreshes = panel->refreshes.size();
   EXPECT_EQ(host->panelValue(panel, 0x8001)->v[0], 0.0);
   Node* source = kxtest::feed(*host, sum, "A", Value::scalar(2.0));
-  EXPECT_EQ(panel->refreshCount, refreshes + 1);
+  EXPECT_EQ(panel->refreshes.size(), refreshes + 1);
   EXPECT_EQ(host->panelValue(panel, 0x8001), std::nullopt);  // ghosted
   EXPECT_EQ(kxtest::scalarOut(*host, sum), 2.25);
   host->destroyNode(source);

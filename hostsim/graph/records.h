@@ -46,6 +46,10 @@ struct Input {
   Node* node = nullptr;
   size_t index = 0;
   int32_t type = 0;
+  // Input-evaluate answers 0 and leaves the destination as it was, as a host
+  // does for a connected input whose source could not be evaluated; the
+  // sample itself goes on (a test hook).
+  bool failsEvaluation = false;
   std::string name;
   KxInputEventFunc event = nullptr;
   Output* source = nullptr;  // connected output, or null
