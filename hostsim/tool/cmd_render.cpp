@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -81,9 +82,14 @@ std::optional<std::string> renderOptions(const Args& args, hostsim::SurfaceRende
   return std::nullopt;
 }
 
-// Every core, as many as a render takes.
+// Every core, as many as a render takes; KAVRIX_JOBS, when set, limits them
+// as it limits every job count of the scripts on a shared machine.
 int defaultRenderThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  unsigned cores = std::thread::hardware_concurrency();
+  int32_t jobs = 0;
+  if (const char* limit = std::getenv("KAVRIX_JOBS");
+      limit != nullptr && hostsim::parseInt32(limit, &jobs) && jobs >= 1)
+    cores = std::min(cores == 0 ? unsigned(jobs) : cores, unsigned(jobs));
   return int(std::clamp<unsigned>(cores, 1u, unsigned(hostsim::kMaxRenderThreads)));
 }
 
