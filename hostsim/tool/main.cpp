@@ -87,7 +87,6 @@ int main(int argc, char** argv) {
                                                        : args.positional[0];
       std::cerr << what << ": does not fit in memory; nothing was written\n";
     }
-    hostsim::releasePlotCaches();
     return code;
   }
   return cli::usageError(nullptr, "unknown command " + hostsim::inQuotes(name));
