@@ -50,11 +50,10 @@ const std::vector<Command> kCommands = {
      "type, style.css, and in DIR/img the option panels' pictures and the View\n"
      "nodes' previews drawn from example scenes. Each page takes its text from\n"
      "SERVER.txt in the text folder; a missing text is an error naming it.\n"
-     "Linux only: the Windows tool has no Cairo to draw the pictures.\n"
      "\n"
      "  --out DIR   the folder to write into (made when missing)\n"
      "  --text DIR  the hand-written texts (default: DIR/text)\n",
-     {{"--out", true}, {"--text", true}},
+     {{"--out", true, false, 1, "-o"}, {"--text", true}},
      runDoc},
     {"eval",
      "evaluate a scene's watched outputs over its frames",
@@ -81,7 +80,7 @@ const std::vector<Command> kCommands = {
      "  --out DIR   write one PNG file per View node, DIR/NODE.png\n"
      "  --calls     print the drawing calls instead\n"
      "  --size WxH  the preview area in pixels (default 128x80)\n",
-     {{"--frame", true}, {"--out", true}, {"--calls", false}, {"--size", true}},
+     {{"--frame", true}, {"--out", true, false, 1, "-o"}, {"--calls", false}, {"--size", true}},
      runPreview},
     {"panel",
      "show a node's option panel; edit it and save the scene",
@@ -96,8 +95,7 @@ const std::vector<Command> kCommands = {
      "                       its item text; may be repeated\n"
      "  --save FILE          write the edited scene to FILE\n"
      "  --in-place           write it over SCENE\n"
-     "  --png FILE           draw the panel, after the edits, as a PNG picture\n"
-     "                       (not in the Windows tool, which has no Cairo)\n",
+     "  --png FILE           draw the panel, after the edits, as a PNG picture\n",
      {{"--set", true, true}, {"--save", true}, {"--in-place", false}, {"--png", true}},
      runPanel},
     {"plot",
@@ -113,7 +111,7 @@ const std::vector<Command> kCommands = {
      "  --frames A:B    the frames (default: the scene's range)\n"
      "  --out FILE      the PNG file to write\n"
      "  --title TEXT    a title above the chart (default: the scene's file name)\n",
-     {{"--outputs", true}, {"--frames", true}, {"--out", true}, {"--title", true}},
+     {{"--outputs", true}, {"--frames", true}, {"--out", true, false, 1, "-o"}, {"--title", true}},
      runPlot},
     {"render",
      "shade one output over a sphere or a plane into a PNG file",
@@ -138,7 +136,7 @@ const std::vector<Command> kCommands = {
      {{"--shape", true},
       {"--size", true},
       {"--frame", true},
-      {"--out", true},
+      {"--out", true, false, 1, "-o"},
       {"--threads", true},
       {"--aa", true},
       {"--range", true, false, 2}},
@@ -167,7 +165,7 @@ const std::vector<Command> kCommands = {
      "\n"
      "  --out DIR     the folder to write into (made when missing)\n"
      "  --frames A:B  the frames (default: the scene's range)\n",
-     {{"--out", true}, {"--frames", true}},
+     {{"--out", true, false, 1, "-o"}, {"--frames", true}},
      runRun},
 };
 
