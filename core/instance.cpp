@@ -73,7 +73,7 @@ void destroyInstance(KxInstance inst) {
   alignedRelease(node);
 }
 
-void readScalarPair(void* access, KxInputID first, KxInputID second, double firstDefault,
+void readScalarPair(const HostCall* access, KxInputID first, KxInputID second, double firstDefault,
                     double secondDefault, double pair[2]) {
   pair[0] = inputOverDefault(access, first, firstDefault);
   pair[1] = inputOverDefault(access, second, secondDefault);

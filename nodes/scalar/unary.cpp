@@ -36,7 +36,7 @@ KX_EVALUATE(evaluateOneInput) {
   const auto* self = static_cast<const NodeInstance*>(inst);
   const double x = inputAskedFirst(access, self->inputs[kIn], self->values[kIn]);
   const double r = self->extra.fn(x);
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 double arcCos(double x) { return cr::acos(x); }
