@@ -84,11 +84,6 @@ int runPanel(const std::string& exe, const Args& args) {
     if (edit.find('=') == std::string::npos)
       return usageError("panel", "--set takes CONTROL=VALUE, not " + hostsim::inQuotes(edit));
 
-  if (args.has("--png") && !hostsim::imagesAvailable())
-    return runError(
-        "kavrix-host panel: --png needs Cairo, which this build has not (the Windows tool draws "
-        "no pictures)");
-
   const std::string& path = args.positional[0];
   const std::string& name = args.positional[1];
   std::string error;

@@ -50,7 +50,6 @@ const std::vector<Command> kCommands = {
      "type, style.css, and in DIR/img the option panels' pictures and the View\n"
      "nodes' previews drawn from example scenes. Each page takes its text from\n"
      "SERVER.txt in the text folder; a missing text is an error naming it.\n"
-     "Linux only: the Windows tool has no Cairo to draw the pictures.\n"
      "\n"
      "  --out DIR   the folder to write into (made when missing)\n"
      "  --text DIR  the hand-written texts (default: DIR/text)\n",
@@ -96,8 +95,7 @@ const std::vector<Command> kCommands = {
      "                       its item text; may be repeated\n"
      "  --save FILE          write the edited scene to FILE\n"
      "  --in-place           write it over SCENE\n"
-     "  --png FILE           draw the panel, after the edits, as a PNG picture\n"
-     "                       (not in the Windows tool, which has no Cairo)\n",
+     "  --png FILE           draw the panel, after the edits, as a PNG picture\n",
      {{"--set", true, true}, {"--save", true}, {"--in-place", false}, {"--png", true}},
      runPanel},
     {"plot",

@@ -156,7 +156,6 @@ int runCommand(const std::string& exe, const std::vector<std::string>& words) {
         args.positional.empty() ? "kavrix-host " + name : args.positional[0];
     std::cerr << what << ": does not fit in memory; nothing was written\n";
   }
-  hostsim::releasePlotCaches();
   return code;
 }
 
