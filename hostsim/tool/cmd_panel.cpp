@@ -77,6 +77,8 @@ int runPanel(const std::string& exe, const Args& args) {
   if (args.positional.size() != 2) return usageError("panel", "expects SCENE and NODE");
   if (args.has("--save") && args.has("--in-place"))
     return usageError("panel", "give --save FILE or --in-place, not both");
+  if (args.has("--in-place") && args.positional[0] == "-")
+    return usageError("panel", "--in-place needs a scene file, not standard input");
   const bool saving = args.has("--save") || args.has("--in-place");
   const std::vector<std::string> edits =
       args.has("--set") ? args.values.at("--set") : std::vector<std::string>{};
