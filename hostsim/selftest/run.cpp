@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "hostsim/common/numbers.h"
 #include "hostsim/drawing/surface.h"
 #include "hostsim/scene/scene.h"
 #include "hostsim/selftest/sha256.h"
@@ -172,8 +173,7 @@ class Worker {
   std::string inputsText(const NodeBlock& block, const NodeCase& c) const {
     std::string out;
     if (c.frame != 0 || c.fps != 24.0)
-      out = "at frame " + std::to_string(c.frame) + ", " +
-            valueWords(Value::scalar(c.fps), KX_TYPE_SCALAR) + " fps; ";
+      out = "at frame " + std::to_string(c.frame) + ", " + formatDouble(c.fps) + " fps; ";
     if (c.bare) return out + "no input connected";
     for (size_t k = 0; k < block.inputs.size(); ++k)
       out += (k == 0 ? "" : " ") + block.inputs[k].name + "=" +

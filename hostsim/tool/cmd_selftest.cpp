@@ -90,12 +90,11 @@ void printText(const Outcome& o) {
   for (const auto& f : r.families)
     std::cout << f.name << ": " << f.itemCount << " " << f.items << ", " << f.cases << " cases, "
               << f.differ << " differ\n";
-  if (r.otherDiffer != 0) {
-    std::cout << "in the states past the " << r.binding << " that count: " << r.otherDiffer
-              << " more cases differ\n";
-  }
+  if (r.otherDiffer != 0)
+    std::cout << "not counted: " << r.otherDiffer
+              << " more cases differ only in the states past the first " << r.binding << "\n";
   if (!r.differences.empty()) {
-    std::cout << "first differences:\n";
+    std::cout << (r.differ != 0 ? "first differences:\n" : "first differences not counted:\n");
     for (const auto& d : r.differences) std::cout << "  " << differenceLine(d, o) << "\n";
   }
   std::cout << lastLine(o) << "\n";
