@@ -347,9 +347,15 @@ constexpr auto kTags = makeTags(std::make_index_sequence<kNodeTypeCount>{});
 
 // ---- Activation entries, one per record
 
+// The row's own callbacks behind the floating-point state guard.
+template <size_t Row>
+constexpr RowEntries kRowEntries =
+    rowEntries<nodeTypes[Row].evaluate, nodeTypes[Row].preview, nodeTypes[Row].newTime>();
+
 template <size_t Row>
 int32_t activateHandler(int32_t, KxGlobalFunc global, void* local, void*) {
-  return activateNodeType(nodeTypes[Row], global, static_cast<KxNodeHandler*>(local));
+  return activateNodeType(nodeTypes[Row], kRowEntries<Row>, global,
+                          static_cast<KxNodeHandler*>(local));
 }
 
 template <size_t Row>
@@ -368,8 +374,9 @@ constexpr std::array<KxServerRecord, 2 * kNodeTypeCount + 1> makeServerTable(
 
 }  // namespace
 
+// The published figures (89 node types, 178 records) are pinned by the tests
+// (ServerTable.PublishedTable), not here: the rows are the only count.
 constexpr auto kServerTable = makeServerTable(std::make_index_sequence<kNodeTypeCount>{});
-static_assert(kServerTable.size() == 178 + 1, "89 handlers, 89 interfaces, then zeros");
 const KxServerRecord* const serverTable = kServerTable.data();
 
 namespace {

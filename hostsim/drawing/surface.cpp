@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "math/crmath/crmath.h"
+
 namespace hostsim {
 
 bool surfaceSpot(SurfaceShape shape, double x, double y, SpotGeometry* spot) {
@@ -23,8 +25,9 @@ bool surfaceSpot(SurfaceShape shape, double x, double y, SpotGeometry* spot) {
   const double z = std::sqrt(1.0 - r2);
   *spot = SpotGeometry{{x, y, z},
                        {x, y, z},
-                       0.5 + std::atan2(x, z) / (2.0 * std::numbers::pi),
-                       0.5 + std::asin(y) / std::numbers::pi};
+                       // The module's own functions: the same angles in every build.
+                       0.5 + kavrix::cr::atan2(x, z) / (2.0 * std::numbers::pi),
+                       0.5 + kavrix::cr::asin(y) / std::numbers::pi};
   return true;
 }
 
@@ -33,7 +36,7 @@ namespace {
 constexpr int32_t kTile = 32;  // pixels a side
 
 struct Job {
-  Host* host = nullptr;
+  Graph* host = nullptr;
   const Output* output = nullptr;
   SurfaceRenderOptions options;
   int components = 1;
@@ -201,7 +204,7 @@ void merge(const SurfaceRenderStats& part, SurfaceRenderStats* total) {
 
 }  // namespace
 
-bool renderSurface(Host& host, const Output* output, const SurfaceRenderOptions& options,
+bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions& options,
                    Image* image, SurfaceRenderStats* stats, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 

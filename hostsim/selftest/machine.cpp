@@ -1,5 +1,7 @@
 #include "hostsim/selftest/machine.h"
 
+#include "hostsim/common/fp_state.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <xmmintrin.h>
@@ -12,9 +14,9 @@ namespace hostsim {
 
 namespace {
 
-constexpr uint32_t kMxcsrDefault = 0x1f80;  // every exception masked, to nearest
-constexpr uint32_t kFtz = 0x8000, kDaz = 0x0040;
-constexpr uint32_t kDown = 0x2000, kUp = 0x4000, kTowardZero = 0x6000;
+constexpr uint32_t kMxcsrDefault = kFpDefault;
+constexpr uint32_t kFtz = kFpFlushToZero, kDaz = kFpDenormalsAreZero;
+constexpr uint32_t kDown = kFpRoundDown, kUp = kFpRoundUp, kTowardZero = kFpRoundToZero;
 
 #if KAVRIX_X86
 uint16_t x87Control() {

@@ -19,6 +19,20 @@ namespace {
 constexpr size_t kNodeChunk = 32;
 constexpr size_t kMathChunk = 128;
 
+// A hash of the point's bits: the same on every platform, and computed
+// without rounding (a 53-bit integer scaled by a power of two), so the same
+// in every floating-point state the host's call finds.
+double fixedNoise(const double point[3]) noexcept {
+  uint64_t h = 0x9e3779b97f4a7c15u;
+  for (int k = 0; k < 3; ++k) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &point[k], sizeof bits);
+    h = (h ^ bits) * 0xbf58476d1ce4e5b9u;
+    h ^= h >> 31;
+  }
+  return double(h >> 11) * 0x1p-53;
+}
+
 std::string familyTitle(const std::string& family) {
   return family == "view" ? "previews" : family + " nodes";
 }
@@ -79,6 +93,7 @@ class Worker {
   bool open(std::string* error) {
     HostOptions options;
     options.record = false;
+    options.noise = fixedNoise;
     host_ = Host::open(shared_->modulePath, options, error);
     return host_ != nullptr;
   }
@@ -309,6 +324,7 @@ bool runRenders(const std::string& modulePath, const SelftestData& data, int thr
                 SelftestReport* report, std::vector<uint8_t>* differs, std::string* error) {
   HostOptions hostOptions;
   hostOptions.record = false;
+  hostOptions.noise = fixedNoise;
   auto host = Host::open(modulePath, hostOptions, error);
   if (!host) return false;
   auto scene = parseScene(data.scene, data.file + " (its scene)", error);
@@ -436,18 +452,10 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
   std::vector<uint8_t> renderDiffers(data.renders.size(), 0);
   if (!runRenders(modulePath, data, report->threads, report, &renderDiffers, error)) return false;
 
-  // A case differs when it differs in any binding state.
-  report->binding = std::min(options.binding, options.states.size());
-  std::vector<uint8_t> any(cases, 0), other(cases, 0);
-  for (size_t s = 0; s < shared.differs.size(); ++s)
-    for (size_t k = 0; k < cases; ++k)
-      (s < report->binding ? any : other)[k] |= shared.differs[s][k];
-  for (size_t k = 0; k < cases; ++k) report->otherDiffer += other[k] && !any[k];
-  // The differences reported are those that fail the check, if any.
-  if (std::any_of(report->differences.begin(), report->differences.end(),
-                  [&](const SelftestDifference& d) { return d.state < report->binding; }))
-    std::erase_if(report->differences,
-                  [&](const SelftestDifference& d) { return d.state >= report->binding; });
+  // A case differs when it differs in any state.
+  std::vector<uint8_t> any(cases, 0);
+  for (const auto& state : shared.differs)
+    for (size_t k = 0; k < cases; ++k) any[k] |= state[k];
 
   std::map<std::string, SelftestFamily> families;
   const char* order[] = {"scalar nodes", "vector nodes", "matrix nodes", "tool nodes", "previews"};

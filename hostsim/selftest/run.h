@@ -1,6 +1,8 @@
 // Running the selftest: the stored cases on worker threads, each with its
 // own host and private copy of the module, every case in every
 // floating-point state of fpStates(); then the file's scene rendered.
+// NoisyChan's noise is the selftest host's own, a hash of the point, the
+// same in every state; the host's time is set in the default state.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +18,6 @@ struct SelftestOptions {
   int threads = 1;
   std::vector<FpState> states = fpStates();
   size_t reportLimit = 10;  // differences kept for the report
-  // The states whose differences fail the check: the first `binding` ones.
-  // The others are run and their differences counted on their own, until
-  // the module keeps its own floating-point state on every entry.
-  size_t binding = 1;
 };
 
 struct SelftestDifference {
@@ -42,9 +40,7 @@ struct SelftestFamily {
 struct SelftestReport {
   std::vector<SelftestFamily> families;
   std::vector<SelftestDifference> differences;  // the first ones, in the file's order
-  size_t differ = 0;                            // cases that differ in some binding state
-  size_t otherDiffer = 0;  // cases that differ only in the states past `binding`
-  size_t binding = 0;
+  size_t differ = 0;                            // cases that differ in some state
   size_t cases = 0;
   size_t nodeTypes = 0;
   int threads = 0;

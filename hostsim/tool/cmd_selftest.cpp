@@ -90,11 +90,8 @@ void printText(const Outcome& o) {
   for (const auto& f : r.families)
     std::cout << f.name << ": " << f.itemCount << " " << f.items << ", " << f.cases << " cases, "
               << f.differ << " differ\n";
-  if (r.otherDiffer != 0)
-    std::cout << "not counted: " << r.otherDiffer
-              << " more cases differ only in the states past the first " << r.binding << "\n";
   if (!r.differences.empty()) {
-    std::cout << (r.differ != 0 ? "first differences:\n" : "first differences not counted:\n");
+    std::cout << "first differences:\n";
     for (const auto& d : r.differences) std::cout << "  " << differenceLine(d, o) << "\n";
   }
   std::cout << lastLine(o) << "\n";
@@ -127,8 +124,7 @@ void printJson(const Outcome& o) {
   }
   out << (r.differences.empty() ? "" : "\n  ") << "],\n  \"node_types\": " << r.nodeTypes
       << ",\n  \"cases\": " << r.cases << ",\n  \"differ\": " << r.differ
-      << ",\n  \"binding_states\": " << r.binding
-      << ",\n  \"differ_in_other_states\": " << r.otherDiffer
+
       << ",\n  \"passed\": " << (r.differ == 0 ? "true" : "false")
       << ",\n  \"fingerprint\": " << jsonText(r.fingerprint)
       << ",\n  \"summary\": " << jsonText(lastLine(o)) << "\n}\n";

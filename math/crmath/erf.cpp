@@ -75,9 +75,10 @@
 #include "math/crmath/crmath.h"
 #include "math/crmath/dd.h"
 #include "math/crmath/erf_data.h"
-#include "math/crmath/erf_fast.h"
+#include "math/crmath/explog.h"
 
 namespace kavrix::cr {
+KAVRIX_CR_ISA_BEGIN
 
 namespace {
 
@@ -223,9 +224,10 @@ bool fastErf(double x, double& result) {
   return decided;
 }
 
-double erf(double x) {
+double whole::erf(double x) {
   double r = 0.0;
   return fastErf(x, r) ? r : accurate::erf(x);
 }
 
+KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -12,6 +12,7 @@
 #include "math/crmath/explog.h"
 
 namespace kavrix::cr {
+KAVRIX_CR_ISA_BEGIN
 
 bool roundTiny(double hi, double lo, double err, int exponent, double& result) {
   DD y = fastTwoSum(hi, lo);
@@ -84,9 +85,10 @@ bool fastExp(double x, double& result) {
   return expFast(x, result);
 }
 
-double exp(double x) {
+double whole::exp(double x) {
   double result;
   return expFast(x, result) ? result : accurate::exp(x);
 }
 
+KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -36,6 +36,7 @@
 #include "math/crmath/exp_data.h"
 
 namespace kavrix::cr {
+KAVRIX_CR_ISA_BEGIN
 
 // hi + lo in about [0.998, 2.004], the result being 2^exponent (hi + lo);
 // |lo| < 2^-19 |hi|, so hi + lo is a double-double that is not normalized.
@@ -108,4 +109,5 @@ bool roundTiny(double hi, double lo, double err, int exponent, double& result);
   return true;
 }
 
+KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

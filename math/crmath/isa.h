@@ -1,4 +1,4 @@
-// The instruction sets the trigonometric fast paths are compiled for: the
+// The instruction sets the fast paths are compiled for: the
 // x86-64 baseline (SSE2), and again with fused multiply-add where the
 // processor has it. Both give the same bits: the FMA build changes only the
 // exact two-product of dd.h, whose result is unique wherever either form is
@@ -9,6 +9,8 @@
 // translation unit's instruction set, so that the linker never merges a
 // baseline copy with an FMA one.
 #pragma once
+
+#include "math/crmath/crmath.h"
 
 #if defined(KAVRIX_CR_FMA)
 #define KAVRIX_CR_ISA_BEGIN inline namespace fma {
@@ -24,6 +26,8 @@ namespace kavrix::cr::isa {
 struct Trig {
   bool (*fastSin)(double, double&);
   bool (*fastCos)(double, double&);
+  // Bit 0 set when the sine is decided, bit 1 when the cosine is.
+  unsigned (*fastSinCos)(double, double&, double&);
   bool (*fastTan)(double, double&);
   bool (*fastAtan)(double, double&);
   bool (*fastAsin)(double, double&);
@@ -31,6 +35,7 @@ struct Trig {
   bool (*fastAtan2)(double, double, double&);
   double (*sin)(double);
   double (*cos)(double);
+  SinCos (*sincos)(double);
   double (*tan)(double);
   double (*atan)(double);
   double (*asin)(double);
@@ -41,12 +46,32 @@ struct Trig {
 extern const Trig kSse2;
 extern const Trig kFma;  // only where fmaUsable()
 
+// One instruction set's exponentials, logarithms, pow and erf, likewise.
+struct ExpLog {
+  bool (*fastExp)(double, double&);
+  bool (*fastLog)(double, double&);
+  bool (*fastLog2)(double, double&);
+  bool (*fastLog10)(double, double&);
+  bool (*fastPow)(double, double, double&);
+  bool (*fastErf)(double, double&);
+  double (*exp)(double);
+  double (*log)(double);
+  double (*log2)(double);
+  double (*log10)(double);
+  double (*pow)(double, double);
+  double (*erf)(double);
+};
+
+extern const ExpLog kExpLogSse2;
+extern const ExpLog kExpLogFma;  // only where fmaUsable()
+
 #if !defined(KAVRIX_CR_FMA)  // never an FMA-built copy of these
 // The compiler runtime's record of the processor, filled in once at load
 // time: FMA, and AVX (which also says the system saves the VEX registers).
 inline bool fmaUsable() { return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx"); }
 
 inline const Trig& trig() { return fmaUsable() ? kFma : kSse2; }
+inline const ExpLog& expLog() { return fmaUsable() ? kExpLogFma : kExpLogSse2; }
 #endif
 
 }  // namespace kavrix::cr::isa

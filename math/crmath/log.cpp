@@ -16,6 +16,7 @@
 #include "math/crmath/log_kernel.h"
 
 namespace kavrix::cr {
+KAVRIX_CR_ISA_BEGIN
 namespace {
 
 enum class Base { kE, k2, k10 };
@@ -145,19 +146,20 @@ bool fastLog10(double x, double& result) {
   return fastLogBase<Base::k10>(x, result);
 }
 
-double log(double x) {
+double whole::log(double x) {
   double result;
   return fastLogBase<Base::kE>(x, result) ? result : accurate::log(x);
 }
 
-double log2(double x) {
+double whole::log2(double x) {
   double result;
   return fastLogBase<Base::k2>(x, result) ? result : accurate::log2(x);
 }
 
-double log10(double x) {
+double whole::log10(double x) {
   double result;
   return fastLogBase<Base::k10>(x, result) ? result : accurate::log10(x);
 }
 
+KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -45,6 +45,7 @@
 #include "math/crmath/log_data.h"
 
 namespace kavrix::cr {
+KAVRIX_CR_ISA_BEGIN
 
 // x = 2^exponent (1 + r) / invc with the table entry of invc.
 struct LogReduced {
@@ -142,4 +143,5 @@ struct YLogX {
   return {z, absolute(y) * 0x1.8p-50 * absolute(lg.tail) + 0x1.8p-76 * absolute(z.hi)};
 }
 
+KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -35,6 +35,7 @@
 #include "math/crmath/log_kernel.h"
 
 namespace kavrix::cr {
+KAVRIX_CR_ISA_BEGIN
 namespace {
 
 constexpr uint64_t kSignBit = 0x8000000000000000u;
@@ -174,9 +175,10 @@ bool fastPow(double x, double y, double& result) {
   return powFast(x, y, result);
 }
 
-double pow(double x, double y) {
+double whole::pow(double x, double y) {
   double result;
   return powFast(x, y, result) ? result : accurate::pow(x, y);
 }
 
+KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "math/crmath/crmath.h"
-#include "math/crmath/erf_fast.h"
+#include "math/crmath/explog.h"
 #include "tests/math/mpfr/mpfr_reference.h"
 
 namespace kxmath {
