@@ -219,8 +219,8 @@ std::string behaviourPicture(const NodeTypeInfo& info) {
   return "img/" + info.handler->name + "-plot.png";
 }
 
-bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string& outDir,
-                        BehaviourPlot* plot, std::string* error) {
+bool sampleBehaviour(Host& host, const NodeTypeInfo& info, BehaviourSamples* samples,
+                     std::string* error) {
   const PlotPlan* plan = planOf(info);
   const std::string input = plan ? plan->input : firstScalarInput(info)->name;
   if (inputNamed(info, input) == nullptr) {
@@ -230,12 +230,16 @@ bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string&
   std::vector<std::string> outputs = scalarOutputs(info);
   if (plan && !plan->outputs.empty()) outputs.assign(plan->outputs.begin(), plan->outputs.end());
   const double low = plan ? plan->low : -3, high = plan ? plan->high : 3;
-  std::vector<double> x;
+  *samples = BehaviourSamples{};
+  samples->input = input;
+  samples->outputs = outputs;
+  samples->caption = plan ? plan->caption : "";
+  std::vector<double>& x = samples->x;
   for (int k = 0; k <= kSamples; ++k) x.push_back(low + (high - low) * k / kSamples);
 
   std::vector<Curve> curves = plan ? plan->curves : std::vector<Curve>{};
   if (curves.empty()) curves.push_back({"", {}, {}});
-  std::vector<PlotSeries> series;
+  std::vector<PlotSeries>& series = samples->series;
   const size_t nodesBefore = host.nodes().size();
   bool ok = true;
   for (const Curve& curve : curves) {
@@ -252,8 +256,15 @@ bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string&
   }
   while (host.nodes().size() > nodesBefore) host.destroyNode(host.nodes().back().get());
   host.releaseDestroyedPanels();
-  if (!ok) return false;
+  return ok;
+}
 
+bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string& outDir,
+                        BehaviourPlot* plot, std::string* error) {
+  BehaviourSamples samples;
+  if (!sampleBehaviour(host, info, &samples, error)) return false;
+  const std::vector<std::string>& outputs = samples.outputs;
+  const std::string& input = samples.input;
   PlotOptions options;
   options.width = 640;
   options.height = 360;
@@ -265,11 +276,11 @@ bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string&
   *plot = BehaviourPlot{};
   plot->picture = behaviourPicture(info);
   plot->input = input;
-  plot->caption = plan ? plan->caption : "";
+  plot->caption = samples.caption;
   return drawIfChanged(
       (std::filesystem::path(outDir) / plot->picture).string(),
       [&](const std::string& to, std::string* why) {
-        return writeLinePlot(to, x, series, options, why);
+        return writeLinePlot(to, samples.x, samples.series, options, why);
       },
       error);
 }

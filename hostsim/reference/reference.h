@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/drawing/plot.h"
 #include "hostsim/host/host.h"
 #include "hostsim/reference/node_info.h"
 
@@ -70,8 +71,20 @@ struct BehaviourPlot {
 bool hasBehaviourPlot(const NodeTypeInfo& info);
 std::string behaviourPicture(const NodeTypeInfo& info);
 
-// Makes nodes of the type on the host, samples the plot's curves, removes
-// the nodes again and draws the plot. False with `error` when the module
+// The plot's curves: one series per output and curve, sampled along x.
+struct BehaviourSamples {
+  std::string input, caption;
+  std::vector<std::string> outputs;
+  std::vector<double> x;
+  std::vector<PlotSeries> series;  // named as the legend shows them
+};
+
+// Makes nodes of the type on the host, samples the plot's curves and
+// removes the nodes again.
+bool sampleBehaviour(Host& host, const NodeTypeInfo& info, BehaviourSamples* samples,
+                     std::string* error);
+
+// Samples the curves and draws the plot. False with `error` when the module
 // refuses a node, a connection or a setting, or the picture cannot be written.
 bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string& outDir,
                         BehaviourPlot* plot, std::string* error);
