@@ -5,7 +5,11 @@
 // the baselines live in a shared object of their own, loaded like the
 // module, so that their host calls cost what the module's cost.
 //
-// Benchmarks: "module/<server>", "floor/<server>", "baseline/<server>".
+// Every type runs once more in the reference build of the module, the same
+// sources on the C library's mathematics functions, loaded beside it.
+//
+// Benchmarks: "module/<server>", "floor/<server>", "baseline/<server>",
+// "libc/<server>".
 // Each iteration is one call; a node with several outputs is asked for them
 // in turn, and the floor and baseline follow the same turn.
 #include <benchmark/benchmark.h>
@@ -207,6 +211,11 @@ int main(int argc, char** argv) {
   }
   reference->setServices(host.inputFuncs(), host.outputFuncs(), host.textureFuncs(),
                          host.drawFuncs());
+  const KxModuleDescriptor* onLibc = MinimalHost::open(KAVRIX_BENCH_LIBC_PATH, &error);
+  if (onLibc == nullptr) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
 
   std::vector<std::unique_ptr<Subject>> subjects;
   int failures = 0;
@@ -228,13 +237,25 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", server.c_str(), error.c_str());
       return 1;
     }
+    auto libc = std::make_unique<Subject>();
+    libc->node = host.createNode(server, &error, onLibc);
+    libc->userName = subject->userName;
+    libc->position = subject->position;
+    if (libc->node == nullptr || !prepare(*libc, &error)) {
+      std::fprintf(stderr, "%s: skipped in the reference build: %s\n", server.c_str(),
+                   error.c_str());
+      ++failures;
+      continue;
+    }
     const Subject* s = subject.get();
     benchmark::RegisterBenchmark(("module/" + server).c_str(), runModule, s);
     benchmark::RegisterBenchmark(("floor/" + server).c_str(), runFloor, s);
     if (s->baseline != nullptr) {
       benchmark::RegisterBenchmark(("baseline/" + server).c_str(), runBaseline, s);
     }
+    benchmark::RegisterBenchmark(("libc/" + server).c_str(), runModule, libc.get());
     subjects.push_back(std::move(subject));
+    subjects.push_back(std::move(libc));
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

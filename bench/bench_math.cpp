@@ -59,6 +59,20 @@ double cErf(double x) { return std::erf(x); }
 double cSin(double x) { return std::sin(x); }
 double cCos(double x) { return std::cos(x); }
 double cTan(double x) { return std::tan(x); }
+// sincos's two results, summed alike on every side.
+double crSinCos(double x) {
+  const cr::SinCos r = cr::sincos(x);
+  return r.sin + r.cos;
+}
+double baseSinCos(double x) {
+  const cr::SinCos r = cr::isa::kSse2.sincos(x);
+  return r.sin + r.cos;
+}
+double cSinCos(double x) {
+  double s, c;
+  ::sincos(x, &s, &c);
+  return s + c;
+}
 double cAtan(double x) { return std::atan(x); }
 double cAsin(double x) { return std::asin(x); }
 double cAcos(double x) { return std::acos(x); }
@@ -87,6 +101,8 @@ std::vector<Row> rows() {
       {"sin.wide", cr::sin, t.sin, cSin, nullptr, nullptr, nullptr,
        {-1e6, 1e6, 0, 0, kU, "[-1e6, 1e6]"}},
       {"cos", cr::cos, t.cos, cCos, nullptr, nullptr, nullptr, {-10, 10, 0, 0, kU, "[-10, 10]"}},
+      {"sincos", crSinCos, baseSinCos, cSinCos, nullptr, nullptr, nullptr,
+       {-10, 10, 0, 0, kU, "[-10, 10]"}},
       {"tan", cr::tan, t.tan, cTan, nullptr, nullptr, nullptr, {-10, 10, 0, 0, kU, "[-10, 10]"}},
       {"asin", cr::asin, t.asin, cAsin, nullptr, nullptr, nullptr, {-1, 1, 0, 0, kU, "[-1, 1]"}},
       {"acos", cr::acos, t.acos, cAcos, nullptr, nullptr, nullptr, {-1, 1, 0, 0, kU, "[-1, 1]"}},

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "hostsim/drawing/surface.h"
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 
 namespace {
 

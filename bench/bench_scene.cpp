@@ -25,7 +25,7 @@
 #include <string>
 #include <utility>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 #include "hostsim/scene/scene.h"
 
 namespace {

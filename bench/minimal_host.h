@@ -140,20 +140,26 @@ class MinimalHost {
 
   // Loads the module once; false with `error` set when it cannot be had.
   bool load(const char* path, std::string* error) {
-    if (descriptor_ != nullptr) return true;
-    handle_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
+    if (descriptor_ == nullptr) descriptor_ = open(path, error);
+    return descriptor_ != nullptr;
+  }
+
+  // Loads another build of the module beside the first (each keeps its own
+  // state); its nodes come from createNode with the descriptor returned.
+  // Null with `error` set when it cannot be had.
+  static const KxModuleDescriptor* open(const char* path, std::string* error) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
       *error = dlerror();
-      return false;
+      return nullptr;
     }
-    descriptor_ = static_cast<const KxModuleDescriptor*>(dlsym(handle_, "_mod_descrip"));
-    if (descriptor_ == nullptr || descriptor_->sync != KX_MODULE_SYNC) {
+    const auto* descriptor = static_cast<const KxModuleDescriptor*>(dlsym(handle, "_mod_descrip"));
+    if (descriptor == nullptr || descriptor->sync != KX_MODULE_SYNC) {
       *error = std::string(path) + ": no module descriptor";
-      descriptor_ = nullptr;
-      return false;
+      return nullptr;
     }
-    if (descriptor_->startup != nullptr) descriptor_->startup();
-    return true;
+    if (descriptor->startup != nullptr) descriptor->startup();
+    return descriptor;
   }
 
   // The server names of one class, in table order.
@@ -165,8 +171,10 @@ class MinimalHost {
     return names;
   }
 
-  const KxServerRecord* server(std::string_view className, std::string_view name) const {
-    for (const KxServerRecord* r = descriptor_->servers; r->className != nullptr; ++r) {
+  const KxServerRecord* server(std::string_view className, std::string_view name,
+                               const KxModuleDescriptor* from = nullptr) const {
+    for (const KxServerRecord* r = (from ? from : descriptor_)->servers; r->className != nullptr;
+         ++r) {
       if (className == r->className && name == r->serverName) return r;
     }
     return nullptr;
@@ -182,9 +190,11 @@ class MinimalHost {
     return {};
   }
 
-  // Activates the server and creates one node on it; null when refused.
-  MinNode* createNode(const std::string& name, std::string* error) {
-    const KxServerRecord* record = server("NodeHandler", name);
+  // Activates the server (of the first module, or of `from`) and creates
+  // one node on it; null when refused.
+  MinNode* createNode(const std::string& name, std::string* error,
+                      const KxModuleDescriptor* from = nullptr) {
+    const KxServerRecord* record = server("NodeHandler", name, from);
     if (record == nullptr) {
       *error = name + ": no such server";
       return nullptr;
@@ -417,7 +427,6 @@ class MinimalHost {
     drawText(node, text, c, x, y);
   }
 
-  void* handle_ = nullptr;
   const KxModuleDescriptor* descriptor_ = nullptr;
   std::vector<MinNode*> nodes_;
   std::vector<Call>* trace_ = nullptr;

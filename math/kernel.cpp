@@ -39,8 +39,8 @@ int32_t vecSignificantMask(const Vector3* v) {
 void quatFromAxisAngle(Quaternion* dst, const Vector3* axis, double angle) {
   const Vector3 a = *axis;
   const double h = angle * 0.5;
-  const double s = cr::sin(h);
-  *dst = {a.x * s, a.y * s, a.z * s, cr::cos(h)};
+  const cr::SinCos sc = cr::sincos(h);
+  *dst = {a.x * sc.sin, a.y * sc.sin, a.z * sc.sin, sc.cos};
 }
 
 void quatRotateVector(Vector3* dst, const Vector3* src, const Quaternion* q) {
@@ -107,9 +107,8 @@ void mat3ToEuler(EulerAngles* dst, const Matrix3* m, int32_t gimbal) {
 
 void mat3FromEuler(Matrix3* dst, const EulerAngles* angles) {
   const EulerAngles e = *angles;
-  const double sh = cr::sin(e.x), ch = cr::cos(e.x);
-  const double sp = cr::sin(e.y), cp = cr::cos(e.y);
-  const double sb = cr::sin(e.z), cb = cr::cos(e.z);
+  const cr::SinCos h = cr::sincos(e.x), p = cr::sincos(e.y), b = cr::sincos(e.z);
+  const double sh = h.sin, ch = h.cos, sp = p.sin, cp = p.cos, sb = b.sin, cb = b.cos;
   *dst = {{ch * cb + sh * sp * sb, cp * sb, ch * sp * sb - sh * cb,  //
            sh * sp * cb - ch * sb, cp * cb, sh * sb + ch * sp * cb,  //
            sh * cp, -sp, ch * cp}};
@@ -117,9 +116,8 @@ void mat3FromEuler(Matrix3* dst, const EulerAngles* angles) {
 
 void mat3FromEulerReversed(Matrix3* dst, const Vector3* angles) {
   const Vector3 e = *angles;
-  const double sA = cr::sin(e.x), cA = cr::cos(e.x);
-  const double sB = cr::sin(e.y), cB = cr::cos(e.y);
-  const double sC = cr::sin(e.z), cC = cr::cos(e.z);
+  const cr::SinCos a = cr::sincos(e.x), b = cr::sincos(e.y), c = cr::sincos(e.z);
+  const double sA = a.sin, cA = a.cos, sB = b.sin, cB = b.cos, sC = c.sin, cC = c.cos;
   *dst = {{cA * cC - sA * sB * sC, cA * sC + sA * sB * cC, -sA * cB,  //
            -cB * sC, cB * cC, sB,                                     //
            sA * cC + cA * sB * sC, sA * sC - cA * sB * cC, cA * cB}};

@@ -11,7 +11,8 @@
 
 namespace kavrix {
 
-// 89 "NodeHandler" records, then 89 "NodeInterface" records, then zeros.
+// A "NodeHandler" record for each row of the node type table, then a
+// "NodeInterface" record for each, then zeros.
 extern const KxServerRecord* const serverTable;
 
 }  // namespace kavrix

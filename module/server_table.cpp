@@ -368,8 +368,9 @@ constexpr std::array<KxServerRecord, 2 * kNodeTypeCount + 1> makeServerTable(
 
 }  // namespace
 
+// The published figures (89 node types, 178 records) are pinned by the tests
+// (ServerTable.PublishedTable), not here: the rows are the only count.
 constexpr auto kServerTable = makeServerTable(std::make_index_sequence<kNodeTypeCount>{});
-static_assert(kServerTable.size() == 178 + 1, "89 handlers, 89 interfaces, then zeros");
 const KxServerRecord* const serverTable = kServerTable.data();
 
 namespace {

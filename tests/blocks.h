@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/persist.h"
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 
 namespace kxtest {
 

@@ -23,6 +23,37 @@ enum : uintptr_t {
   kKindGlobal = ~uintptr_t{0} - 1,  // the host's global function
 };
 
+// The fields of the two- and four-input scalar nodes' KindParam, with the
+// published values, written out here so that the catalogue does not lean on
+// the module's own names for them.
+namespace kind {
+inline constexpr uintptr_t kOnesFirst = 0x1;   // pair: In1 (or X) starts at 1
+inline constexpr uintptr_t kOnesSecond = 0x2;  // pair: In2 starts at 1
+inline constexpr uintptr_t kOnesBoth = 0x3;    // pair: both start at 1
+inline constexpr uintptr_t kOnesX = 0x5;       // quad: Ax and Bx start at 1
+inline constexpr uintptr_t kOnesAll = 0xF;     // quad: all four start at 1
+inline constexpr uintptr_t kNamesInPow = 0x10;
+inline constexpr uintptr_t kNamesXY = 0x20;
+inline constexpr uintptr_t kColourTrig = 0x100;
+inline constexpr uintptr_t kColourArith = 0x200;
+inline constexpr uintptr_t kPairOutputs = 0x1000;
+inline constexpr uintptr_t kPersistInt1 = 0x10000;
+inline constexpr uintptr_t kPersistInt2 = 0x20000;
+}  // namespace kind
+
+// The node colours as the host is handed them, "r g b", by family.
+namespace colour {
+inline constexpr const char* kConstant = "100 32 0";
+inline constexpr const char* kFunction = "90 120 100";  // and the plain scalar nodes
+inline constexpr const char* kTrig = "120 110 64";
+inline constexpr const char* kArith = "50 100 64";
+inline constexpr const char* kVector = "50 120 150";
+inline constexpr const char* kVectorArith = "32 90 130";
+inline constexpr const char* kMatrix = "64 80 120";
+inline constexpr const char* kTool = "90 90 150";
+inline constexpr const char* kLogic = "110 90 150";
+}  // namespace colour
+
 struct NodeRow {
   const char* server;
   const char* user;
@@ -39,7 +70,8 @@ inline constexpr NodeRow kNodeRows[] = {
     {"KxMs_ACOS", "ArcCos", "Kavrix/Math/Func_T", kKindFunction, "unaryPanel"},
     {"KxMs_ASIN", "ArcSin", "Kavrix/Math/Func_T", kKindFunction, "unaryPanel"},
     {"KxMs_ATAN", "ArcTan", "Kavrix/Math/Func_T", kKindFunction, "unaryPanel"},
-    {"KxMs_ATAN2", "ATan2", "Kavrix/Math/Func_T", 0x121, "xyPanel"},
+    {"KxMs_ATAN2", "ATan2", "Kavrix/Math/Func_T",
+     kind::kColourTrig | kind::kNamesXY | kind::kOnesFirst, "xyPanel"},
     {"KxMs_COS", "Cos", "Kavrix/Math/Func_T", kKindFunction, "unaryPanel"},
     {"KxMs_SIN", "Sin", "Kavrix/Math/Func_T", kKindFunction, "unaryPanel"},
     {"KxMs_TAN", "Tan", "Kavrix/Math/Func_T", kKindFunction, "unaryPanel"},
@@ -49,30 +81,38 @@ inline constexpr NodeRow kNodeRows[] = {
     {"KxMs_LOG", "Log", "Kavrix/Math/Func_C", kKindFunction, "unaryPanel"},
     {"KxMs_LOG2", "Log2", "Kavrix/Math/Func_C", kKindFunction, "unaryPanel"},
     {"KxMs_LOG0", "Log10", "Kavrix/Math/Func_C", kKindFunction, "unaryPanel"},
-    {"KxMs_POW", "Pow", "Kavrix/Math/Func_C", 0x13, "powPanel"},
+    {"KxMs_POW", "Pow", "Kavrix/Math/Func_C", kind::kNamesInPow | kind::kOnesBoth, "powPanel"},
     {"KxMs_ROND", "Round", "Kavrix/Math/Func_C", kKindFunction, "unaryPanel"},
     {"KxMs_SQRT", "Sqrt", "Kavrix/Math/Func_C", kKindFunction, "unaryPanel"},
     {"KxMs_TRNC", "Trunc", "Kavrix/Math/Func_C", kKindFunction, "unaryPanel"},
-    {"KxMs_ANGL", "Angle", "Kavrix/Math/Scalar", 0x20021, "anglePanel"},
-    {"KxMs_ANGL2", "Angle2", "Kavrix/Math/Scalar", 0x20025, "angle2Panel"},
+    {"KxMs_ANGL", "Angle", "Kavrix/Math/Scalar",
+     kind::kPersistInt2 | kind::kNamesXY | kind::kOnesFirst, "anglePanel"},
+    {"KxMs_ANGL2", "Angle2", "Kavrix/Math/Scalar",
+     kind::kPersistInt2 | kind::kNamesXY | kind::kOnesX, "angle2Panel"},
     {"KxMs_CLMP", "Clamp", "Kavrix/Math/Scalar", 0, "clampPanel"},
     {"KxMs_DEG", "Degree", "Kavrix/Math/Scalar", kKindFunction, "unaryPanel"},
-    {"KxMs_DIST", "Dist", "Kavrix/Math/Scalar", 0x25, "distPanel"},
-    {"KxMs_DIV", "Divide", "Kavrix/Math/Scalar_", 0x202, "arith2Panel"},
-    {"KxMs_DOT", "Dot", "Kavrix/Math/Scalar", 0x10025, "dotPanel"},
-    {"KxMs_LEN", "Length", "Kavrix/Math/Scalar", 0x21, "xyPanel"},
-    {"KxMs_NORM", "Normal", "Kavrix/Math/Scalar", 0x1021, "xyPanel"},
+    {"KxMs_DIST", "Dist", "Kavrix/Math/Scalar", kind::kNamesXY | kind::kOnesX, "distPanel"},
+    {"KxMs_DIV", "Divide", "Kavrix/Math/Scalar_", kind::kColourArith | kind::kOnesSecond,
+     "arith2Panel"},
+    {"KxMs_DOT", "Dot", "Kavrix/Math/Scalar", kind::kPersistInt1 | kind::kNamesXY | kind::kOnesX,
+     "dotPanel"},
+    {"KxMs_LEN", "Length", "Kavrix/Math/Scalar", kind::kNamesXY | kind::kOnesFirst, "xyPanel"},
+    {"KxMs_NORM", "Normal", "Kavrix/Math/Scalar",
+     kind::kPairOutputs | kind::kNamesXY | kind::kOnesFirst, "xyPanel"},
     {"KxMs_RAD", "Radian", "Kavrix/Math/Scalar", kKindFunction, "unaryPanel"},
     {"KxMs_SIGN", "Sign", "Kavrix/Math/Scalar", 0, ""},
     {"KxMs_CSGN", "CopySign", "Kavrix/Math/Scalar", 0, "unaryPanel"},
-    {"KxMs_ADD", "Add", "Kavrix/Math/Scalar_", 0x200, "arith2Panel"},
-    {"KxMs_ADD4", "Add 4", "Kavrix/Math/Scalar_", 0x200, "arith4Panel"},
-    {"KxMs_MAX4", "Max 4", "Kavrix/Math/Scalar_", 0x20F, "arith4Panel"},
-    {"KxMs_MIN4", "Min 4", "Kavrix/Math/Scalar_", 0x200, "arith4Panel"},
-    {"KxMs_MUL", "Multi", "Kavrix/Math/Scalar_", 0x203, "arith2Panel"},
-    {"KxMs_MUL4", "Mul 4", "Kavrix/Math/Scalar_", 0x20F, "arith4Panel"},
-    {"KxMs_SUB", "Subtract", "Kavrix/Math/Scalar_", 0x200, "arith2Panel"},
-    {"KxMs_SUB4", "Sub 4", "Kavrix/Math/Scalar_", 0x200, "arith4Panel"},
+    {"KxMs_ADD", "Add", "Kavrix/Math/Scalar_", kind::kColourArith, "arith2Panel"},
+    {"KxMs_ADD4", "Add 4", "Kavrix/Math/Scalar_", kind::kColourArith, "arith4Panel"},
+    {"KxMs_MAX4", "Max 4", "Kavrix/Math/Scalar_", kind::kColourArith | kind::kOnesAll,
+     "arith4Panel"},
+    {"KxMs_MIN4", "Min 4", "Kavrix/Math/Scalar_", kind::kColourArith, "arith4Panel"},
+    {"KxMs_MUL", "Multi", "Kavrix/Math/Scalar_", kind::kColourArith | kind::kOnesBoth,
+     "arith2Panel"},
+    {"KxMs_MUL4", "Mul 4", "Kavrix/Math/Scalar_", kind::kColourArith | kind::kOnesAll,
+     "arith4Panel"},
+    {"KxMs_SUB", "Subtract", "Kavrix/Math/Scalar_", kind::kColourArith, "arith2Panel"},
+    {"KxMs_SUB4", "Sub 4", "Kavrix/Math/Scalar_", kind::kColourArith, "arith4Panel"},
     {"KxMv_ADNml", "Add Norm", "Kavrix/Math/Vector", 0, ""},
     {"KxMv_ANGL", "Angle", "Kavrix/Math/Vector", 0, "vecPairPanel"},
     {"KxMv_CLMP", "Clamp", "Kavrix/Math/Vector", 1, "vecClampPanel"},
@@ -123,7 +163,8 @@ inline constexpr NodeRow kNodeRows[] = {
     {"KxT_SWCHS", "SwitchS", "Kavrix/Tool/Logic", 0, ""},
     {"KxT_SWCHV", "SwitchV", "Kavrix/Tool/Logic", 1, ""},
 };
-// The counts the host has seen: 89 node types, 63 of them with a panel.
+// Every count of the tests is taken from these rows; ServerTable.PublishedTable
+// pins them to the published figures.
 inline constexpr size_t kNodeTypeCount = std::size(kNodeRows);
 
 constexpr size_t countRows(bool (*which)(const NodeRow&)) {
@@ -134,8 +175,6 @@ constexpr size_t countRows(bool (*which)(const NodeRow&)) {
 inline constexpr size_t kPanelCount = countRows([](const NodeRow& r) { return *r.panel != '\0'; });
 inline constexpr size_t kFunctionCount =
     countRows([](const NodeRow& r) { return r.kind == kKindFunction; });
-
-static_assert(kNodeTypeCount == 89 && kPanelCount == 63);
 
 // The "NodeInterface" records follow the node order, except positions 62 to
 // 70 (0-based 61 to 69), which hold these.
@@ -180,6 +219,8 @@ inline const std::vector<std::string>& choiceItems(uintptr_t list) {
 // The get/set pairs; panels of one form share one pair, and no two forms do.
 enum class GetSet { Node, Logic, VecPair, VecClamp, Rotate, View };
 
+// Control IDs are written as the published numbers, not the module's
+// kControl* names: this is the tests' own copy of the panels.
 struct ExpectedRow {
   uint32_t id;
   std::string label;  // as passed: "\x03" is the byte 3
@@ -196,9 +237,11 @@ struct ExpectedPanel {
   std::vector<std::vector<uintptr_t>> hints;  // each with its final 0 word
 };
 
+// The hint tags of the binary contract, short so that the arrays below read
+// as the words they are.
 namespace hints {
-constexpr uintptr_t N = 0x3d000f01, D = 0x3d014202, C = 0x3d014503, S = 0x3d021280, G = 0x3d021481,
-                    E = 0x3d000e01;
+constexpr uintptr_t N = KX_HINT_CHANGE_NOTIFY, D = KX_HINT_INPUT_DEFAULT, C = KX_HINT_CHOICE_ITEMS,
+                    S = KX_HINT_SIDE_BY_SIDE, G = KX_HINT_GROUP_END, E = KX_HINT_NO_EFFECT;
 }  // namespace hints
 
 // Rows whose data name equals the label and whose data type equals the

@@ -81,8 +81,11 @@ fi
 
 # x87 instructions, each with the function it is in. Allowed only while some
 # function is still taken from the C library: its code is linked in on PE.
+# The runtime's constructor and destructor lists are pointers the linker
+# places in .text on PE: their bytes decode as whatever the addresses spell.
 x87=$("$objdump" -d --no-show-raw-insn "$image" | awk '
-  /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); next }
+  /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); data = fn ~ /^__(C|D)TOR_LIST__$/; next }
+  data { next }
   $2 ~ /^(fsin|fcos|fsincos|fptan|fpatan|fyl2x|fyl2xp1|f2xm1|fscale|fprem|fprem1|frndint|fldcw)$/ {
     print $2 " in " fn
   }' | sort | uniq -c)
@@ -105,7 +108,8 @@ fi
 startup="__mingw_TLScallback _CRT_INIT DllMainCRTStartup _DllMainCRTStartup pre_c_init __main"
 reset=$("$objdump" -d --no-show-raw-insn "$image" | awk -v startup="$startup" '
   BEGIN { n = split(startup, s, " "); for (i = 1; i <= n; i++) ok[s[i]] = 1 }
-  /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); next }
+  /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); data = fn ~ /^__(C|D)TOR_LIST__$/; next }
+  data { next }
   $2 ~ /^(fninit|finit|fnclex|fclex|fldenv|frstor|fnsave|fsave)$/ { at[fn] = at[fn] " " $2 }
   $2 ~ /^call/ && $NF ~ /^<.*>$/ {
     callee = $NF; gsub(/[<>]/, "", callee); sub(/\+0x[0-9a-f]+$/, "", callee)

@@ -601,7 +601,7 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
   hostsim::Panel* panel = nullptr;
   ASSERT_EQ(host->openPanel(sum, &panel), 0);
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(sum->panel, panel);
+  EXPECT_EQ(host->panels().back().get(), panel);
   EXPECT_EQ(panel->kind, 1);
   ASSERT_EQ(panel->controls.size(), 4u);
   EXPECT_STREQ(panel->controls[2].kind, "iChoice");
@@ -645,10 +645,10 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
   EXPECT_EQ(host->panelValue(panel, 0x8099), std::nullopt);
   EXPECT_EQ(kxtest::scalarOut(*host, sum), 0.25);
 
-  const int refreshes = panel->refreshCount;
+  const size_t refreshes = panel->refreshes.size();
   EXPECT_EQ(host->panelValue(panel, 0x8001)->v[0], 0.0);
   Node* source = kxtest::feed(*host, sum, "A", Value::scalar(2.0));
-  EXPECT_EQ(panel->refreshCount, refreshes + 1);
+  EXPECT_EQ(panel->refreshes.size(), refreshes + 1);
   EXPECT_EQ(host->panelValue(panel, 0x8001), std::nullopt);  // ghosted
   EXPECT_EQ(kxtest::scalarOut(*host, sum), 2.25);
   host->destroyNode(source);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/catalogue.h"
@@ -17,6 +18,8 @@ using kxtest::kNodeRows;
 
 // The record layouts are asserted where they are declared (host/host_api.h).
 
+// The header words are written out, not taken from host/host_api.h: they are
+// what a real host checks, and a slip in the header must not hide here.
 TEST(Descriptor, HeaderWordsAndStartup) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
@@ -29,13 +32,19 @@ TEST(Descriptor, HeaderWordsAndStartup) {
   EXPECT_NE(d.servers, nullptr);
 }
 
-// The "NodeHandler" records with their tags in node order, then the
-// "NodeInterface" records without tags in the same order but for one span
-// sorted by name, then four zero fields.
-TEST(ServerTable, RecordsInOrder) {
+// The published table on its own terms: the "NodeHandler" records with
+// their tags in the catalogue's order, then the "NodeInterface" records
+// without tags in the same order but for one span sorted by name, then four
+// zero fields. The figures and tag codes are written out, not taken from the
+// catalogue or host/host_api.h: hosts and saved scenes have seen them, and a
+// new node type changes them here, on purpose.
+TEST(ServerTable, PublishedTable) {
+  EXPECT_EQ(kxtest::kNodeTypeCount, 89u);
+  EXPECT_EQ(kxtest::kPanelCount, 63u);
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   const auto& servers = host->servers();
+  ASSERT_EQ(servers.size(), 178u);
   const size_t count = kxtest::kNodeTypeCount;
   ASSERT_EQ(servers.size(), 2 * count);
   for (size_t i = 0; i < servers.size(); ++i) {
@@ -100,7 +109,7 @@ TEST(Activation, EveryHandlerStoresItsKindParam) {
   std::vector<void*> functions;
   for (const kxtest::NodeRow& row : kNodeRows) {
     Host::HandlerSlots slots = sentinelSlots();
-    ASSERT_EQ(host->activateHandler(row.server, slots), 0) << row.server;
+    ASSERT_EQ(host->activateHandler(row.server, slots), KX_ACTIVATE_OK) << row.server;
     if (row.kind == kxtest::kKindFunction) {
       EXPECT_NE(slots.inst.priv, nullptr) << row.server;
       EXPECT_EQ(std::count(functions.begin(), functions.end(), slots.inst.priv), 0) << row.server;
@@ -118,8 +127,8 @@ TEST(Activation, CommonWiringFillsEverySlotButDescriptionAndItem) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   Host::HandlerSlots slots = sentinelSlots();
-  ASSERT_EQ(host->activateHandler("KxMs_ADD", slots), 0);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.inst.priv), 0x200u);
+  ASSERT_EQ(host->activateHandler("KxMs_ADD", slots), KX_ACTIVATE_OK);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.inst.priv), kxtest::kind::kColourArith);
   EXPECT_FALSE(untouched(slots.inst.create));
   EXPECT_FALSE(untouched(slots.inst.destroy));
   EXPECT_FALSE(untouched(slots.inst.copy));
@@ -133,12 +142,44 @@ TEST(Activation, CommonWiringFillsEverySlotButDescriptionAndItem) {
   EXPECT_FALSE(untouched(slots.handler.evaluate));
 }
 
+// Every node type fills every slot its wiring owns: a slot left to the host's
+// garbage would be called on the first render.
+TEST(Activation, EveryNodeTypeFillsItsSlots) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  for (const kxtest::NodeRow& row : kNodeRows) {
+    SCOPED_TRACE(row.server);
+    const bool view = std::string_view(row.server).starts_with("KxT_VIEW");
+    Host::HandlerSlots slots = sentinelSlots();
+    ASSERT_EQ(host->activateHandler(row.server, slots), 0);
+    EXPECT_FALSE(untouched(slots.inst.create));
+    EXPECT_FALSE(untouched(slots.inst.destroy));
+    EXPECT_FALSE(untouched(slots.inst.copy));
+    EXPECT_FALSE(untouched(slots.inst.load));
+    EXPECT_FALSE(untouched(slots.inst.save));
+    EXPECT_TRUE(untouched(slots.inst.describe));
+    EXPECT_FALSE(untouched(slots.rend.init));
+    EXPECT_FALSE(untouched(slots.rend.cleanup));
+    EXPECT_FALSE(untouched(slots.rend.newTime));
+    EXPECT_EQ(untouched(slots.handler.flags), view);
+    EXPECT_EQ(untouched(slots.handler.customPreview), !view);
+    EXPECT_FALSE(untouched(slots.handler.evaluate));
+    EXPECT_EQ(slots.handler.evaluate == nullptr, view);
+    EXPECT_NE(slots.inst.create, nullptr);
+    EXPECT_NE(slots.inst.copy, nullptr);
+    EXPECT_NE(slots.inst.load, nullptr);
+    EXPECT_NE(slots.inst.save, nullptr);
+    EXPECT_NE(slots.rend.cleanup, nullptr);
+    EXPECT_NE(slots.rend.newTime, nullptr);
+  }
+}
+
 TEST(Activation, PersistenceVariantsAreSharedCallbacks) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   auto slotsOf = [&](const char* server) {
     Host::HandlerSlots slots = sentinelSlots();
-    EXPECT_EQ(host->activateHandler(server, slots), 0) << server;
+    EXPECT_EQ(host->activateHandler(server, slots), KX_ACTIVATE_OK) << server;
     return slots;
   };
   const auto add = slotsOf("KxMs_ADD"), sqrt = slotsOf("KxMs_SQRT");
@@ -160,11 +201,11 @@ TEST(Activation, OneInputWiringUsesTheFunctionAsKindParam) {
   ASSERT_TRUE(host);
   Host::HandlerSlots sqrt = sentinelSlots(), log = sentinelSlots(), cos = sentinelSlots(),
                      sin = sentinelSlots(), g2p = sentinelSlots();
-  ASSERT_EQ(host->activateHandler("KxMs_SQRT", sqrt), 0);
-  ASSERT_EQ(host->activateHandler("KxMs_LOG", log), 0);
-  ASSERT_EQ(host->activateHandler("KxMs_COS", cos), 0);
-  ASSERT_EQ(host->activateHandler("KxMs_SIN", sin), 0);
-  ASSERT_EQ(host->activateHandler("KxT_G2P", g2p), 0);
+  ASSERT_EQ(host->activateHandler("KxMs_SQRT", sqrt), KX_ACTIVATE_OK);
+  ASSERT_EQ(host->activateHandler("KxMs_LOG", log), KX_ACTIVATE_OK);
+  ASSERT_EQ(host->activateHandler("KxMs_COS", cos), KX_ACTIVATE_OK);
+  ASSERT_EQ(host->activateHandler("KxMs_SIN", sin), KX_ACTIVATE_OK);
+  ASSERT_EQ(host->activateHandler("KxT_G2P", g2p), KX_ACTIVATE_OK);
   EXPECT_NE(sqrt.inst.priv, log.inst.priv);
   auto fn = [](const Host::HandlerSlots& s) {
     return reinterpret_cast<double (*)(double)>(s.inst.priv);
@@ -180,57 +221,58 @@ TEST(Activation, OneInputWiringUsesTheFunctionAsKindParam) {
 
 TEST(Activation, NodeServicesAreAskedOnceInOrderAndRetriedAfterARefusal) {
   hostsim::HostOptions options;
-  options.refused = {"Instance Update"};
+  options.refused = {KX_SERVICE_INSTANCE_UPDATE};
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   Host::HandlerSlots slots = sentinelSlots();
-  EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), 2);
+  EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), KX_ACTIVATE_NO_SERVICE);
   EXPECT_EQ(host->serviceRequests(),
-            (std::vector<std::string>{"NodeFuncs 2", "NodeInputFuncs 5", "NodeOutputFuncs 4",
-                                      "Instance Update"}));
+            (std::vector<std::string>{KX_SERVICE_NODE_FUNCS, KX_SERVICE_INPUT_FUNCS,
+                                      KX_SERVICE_OUTPUT_FUNCS, KX_SERVICE_INSTANCE_UPDATE}));
   EXPECT_TRUE(untouched(slots.inst.create));
   EXPECT_TRUE(untouched(slots.inst.priv));
-  host->allow("Instance Update");
+  host->allow(KX_SERVICE_INSTANCE_UPDATE);
   host->clearServiceRequests();
-  EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), 0);
-  EXPECT_EQ(host->serviceRequests(), std::vector<std::string>{"Instance Update"});
+  EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), KX_ACTIVATE_OK);
+  EXPECT_EQ(host->serviceRequests(), std::vector<std::string>{KX_SERVICE_INSTANCE_UPDATE});
   host->clearServiceRequests();
-  EXPECT_EQ(host->activateHandler("KxMs_ADD", slots), 0);
+  EXPECT_EQ(host->activateHandler("KxMs_ADD", slots), KX_ACTIVATE_OK);
   EXPECT_TRUE(host->serviceRequests().empty());
 }
 
 TEST(Activation, LogicWiringWritesItsKindBeforeTheServices) {
   hostsim::HostOptions options;
-  options.refused = {"NodeFuncs 2"};
+  options.refused = {KX_SERVICE_NODE_FUNCS};
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   const char* servers[] = {"KxT_LGC1", "KxT_LGC2", "KxT_LGC1V", "KxT_LGC2V"};
   for (uintptr_t type = 0; type < 4; ++type) {
     Host::HandlerSlots slots = sentinelSlots();
-    EXPECT_EQ(host->activateHandler(servers[type], slots), 2);
+    EXPECT_EQ(host->activateHandler(servers[type], slots), KX_ACTIVATE_NO_SERVICE);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.inst.priv), type);
     EXPECT_FALSE(untouched(slots.inst.create));
     EXPECT_FALSE(untouched(slots.handler.evaluate));
     EXPECT_TRUE(untouched(slots.inst.destroy));
     EXPECT_TRUE(untouched(slots.inst.load));
   }
-  host->allow("NodeFuncs 2");
+  host->allow(KX_SERVICE_NODE_FUNCS);
   Host::HandlerSlots slots = sentinelSlots();
-  EXPECT_EQ(host->activateHandler("KxT_LGC2V", slots), 0);
+  EXPECT_EQ(host->activateHandler("KxT_LGC2V", slots), KX_ACTIVATE_OK);
   EXPECT_FALSE(untouched(slots.inst.load));
   EXPECT_EQ(slots.handler.flags(nullptr), 0u);
 }
 
 TEST(Activation, MissingDrawServiceRefusesOnlyTheViewNodes) {
   hostsim::HostOptions options;
-  options.refused = {"NodeDrawFuncs"};
+  options.refused = {KX_SERVICE_DRAW_FUNCS};
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   for (size_t i = 0; i < kxtest::kNodeTypeCount; ++i) {
     Host::HandlerSlots slots = sentinelSlots();
     const std::string server = kNodeRows[i].server;
     const bool view = server.rfind("KxT_VIEW", 0) == 0;
-    EXPECT_EQ(host->activateHandler(server, slots), view ? 2 : 0) << server;
+    EXPECT_EQ(host->activateHandler(server, slots), view ? KX_ACTIVATE_NO_SERVICE : KX_ACTIVATE_OK)
+        << server;
     if (view) {
       EXPECT_TRUE(untouched(slots.inst.create)) << server;
     }
@@ -243,10 +285,10 @@ TEST(Activation, ViewWiringLeavesEvaluateNullAndFlagsAlone) {
   const std::pair<const char*, uintptr_t> views[] = {
       {"KxT_VIEW", 0}, {"KxT_VIEWI", 3}, {"KxT_VIEWS", 1}, {"KxT_VIEWV", 2}};
   Host::HandlerSlots common = sentinelSlots();
-  ASSERT_EQ(host->activateHandler("KxMs_SQRT", common), 0);
+  ASSERT_EQ(host->activateHandler("KxMs_SQRT", common), KX_ACTIVATE_OK);
   for (const auto& [server, type] : views) {
     Host::HandlerSlots slots = sentinelSlots();
-    ASSERT_EQ(host->activateHandler(server, slots), 0) << server;
+    ASSERT_EQ(host->activateHandler(server, slots), KX_ACTIVATE_OK) << server;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(slots.inst.priv), type);
     EXPECT_EQ(slots.handler.evaluate, nullptr);
     EXPECT_TRUE(untouched(slots.handler.flags));
@@ -255,7 +297,7 @@ TEST(Activation, ViewWiringLeavesEvaluateNullAndFlagsAlone) {
     EXPECT_EQ(slots.rend.init(nullptr, 0), nullptr);
     EXPECT_EQ(slots.inst.save(nullptr, nullptr), nullptr);
   }
-  EXPECT_EQ(host->serviceRequests().front(), "NodeFuncs 2");
+  EXPECT_EQ(host->serviceRequests().front(), KX_SERVICE_NODE_FUNCS);
 }
 
 TEST(Activation, TimeAndFrm2TimeAskForSceneServicesOnlyWhenOffered) {
@@ -264,11 +306,18 @@ TEST(Activation, TimeAndFrm2TimeAskForSceneServicesOnlyWhenOffered) {
     std::vector<const char*> order;  // servers activated in order
     std::vector<std::string> requests;
   } cases[] = {
-      {0, {"KxMs_TIME"}, {"System ID", "LW Scene Info 11", "LW Time Info"}},
-      {0, {"KxT_F2T", "KxMs_TIME"}, {"System ID", "LW Scene Info 4", "System ID", "LW Time Info"}},
-      {0, {"KxMs_TIME", "KxT_F2T"}, {"System ID", "LW Scene Info 11", "LW Time Info", "System ID"}},
-      {0x10000000, {"KxMs_TIME", "KxT_F2T"}, {"System ID", "System ID"}},
-      {0x1FFFFFFF, {"KxT_F2T"}, {"System ID"}},
+      {0, {"KxMs_TIME"}, {KX_SERVICE_SYSTEM_ID, KX_SERVICE_SCENE_INFO_11, KX_SERVICE_TIME_INFO}},
+      {0,
+       {"KxT_F2T", "KxMs_TIME"},
+       {KX_SERVICE_SYSTEM_ID, KX_SERVICE_SCENE_INFO_4, KX_SERVICE_SYSTEM_ID, KX_SERVICE_TIME_INFO}},
+      {0,
+       {"KxMs_TIME", "KxT_F2T"},
+       {KX_SERVICE_SYSTEM_ID, KX_SERVICE_SCENE_INFO_11, KX_SERVICE_TIME_INFO,
+        KX_SERVICE_SYSTEM_ID}},
+      {KX_SYSTEM_ID_NO_SCENE,
+       {"KxMs_TIME", "KxT_F2T"},
+       {KX_SERVICE_SYSTEM_ID, KX_SERVICE_SYSTEM_ID}},
+      {0x1FFFFFFF, {"KxT_F2T"}, {KX_SERVICE_SYSTEM_ID}},
   };
   for (const Case& c : cases) {
     hostsim::HostOptions options;
@@ -276,11 +325,11 @@ TEST(Activation, TimeAndFrm2TimeAskForSceneServicesOnlyWhenOffered) {
     auto host = kxtest::openHost(options);
     ASSERT_TRUE(host);
     Host::HandlerSlots warm = sentinelSlots();
-    ASSERT_EQ(host->activateHandler("KxMs_SQRT", warm), 0);
+    ASSERT_EQ(host->activateHandler("KxMs_SQRT", warm), KX_ACTIVATE_OK);
     host->clearServiceRequests();
     for (const char* server : c.order) {
       Host::HandlerSlots slots = sentinelSlots();
-      EXPECT_EQ(host->activateHandler(server, slots), 0) << server;
+      EXPECT_EQ(host->activateHandler(server, slots), KX_ACTIVATE_OK) << server;
       EXPECT_EQ(reinterpret_cast<KxGlobalFunc>(slots.inst.priv), host->global());
     }
     EXPECT_EQ(host->serviceRequests(), c.requests) << c.order.front() << " " << c.systemId;
@@ -289,24 +338,25 @@ TEST(Activation, TimeAndFrm2TimeAskForSceneServicesOnlyWhenOffered) {
 
 TEST(Activation, RefusedSceneServicesFailTimeButLeaveTheCommonSlots) {
   hostsim::HostOptions options;
-  options.refused = {"LW Time Info"};
+  options.refused = {KX_SERVICE_TIME_INFO};
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   Host::HandlerSlots slots = sentinelSlots();
-  EXPECT_EQ(host->activateHandler("KxMs_TIME", slots), 2);
+  EXPECT_EQ(host->activateHandler("KxMs_TIME", slots), KX_ACTIVATE_NO_SERVICE);
   EXPECT_FALSE(untouched(slots.inst.destroy));
   EXPECT_TRUE(untouched(slots.inst.create));
   Host::HandlerSlots f2t = sentinelSlots();
-  EXPECT_EQ(host->activateHandler("KxT_F2T", f2t), 0);  // the scene slot was filled already
+  EXPECT_EQ(host->activateHandler("KxT_F2T", f2t),
+            KX_ACTIVATE_OK);  // the scene slot was filled already
 
   hostsim::HostOptions noTexture;
-  noTexture.refused = {"Texture Functions 3"};
+  noTexture.refused = {KX_SERVICE_TEXTURE_FUNCS};
   auto other = kxtest::openHost(noTexture);
   ASSERT_TRUE(other);
   Host::HandlerSlots noise = sentinelSlots();
-  EXPECT_EQ(other->activateHandler("KxT_NOIS", noise), 2);
+  EXPECT_EQ(other->activateHandler("KxT_NOIS", noise), KX_ACTIVATE_NO_SERVICE);
   Host::HandlerSlots time = sentinelSlots();
-  EXPECT_EQ(other->activateHandler("KxMs_TIME", time), 0);
+  EXPECT_EQ(other->activateHandler("KxMs_TIME", time), KX_ACTIVATE_OK);
   EXPECT_NE(time.rend.newTime, noise.rend.newTime);
 }
 
@@ -316,7 +366,7 @@ TEST(Activation, HandlerVersionIsNotLookedAt) {
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   Host::HandlerSlots slots = sentinelSlots();
-  EXPECT_EQ(host->activateHandler("KxMs_EXP", slots), 0);
+  EXPECT_EQ(host->activateHandler("KxMs_EXP", slots), KX_ACTIVATE_OK);
 }
 
 }  // namespace

@@ -129,6 +129,100 @@ TEST_F(NodeReference, DocsNodesIsWhatDocMakesAndEveryLinkResolves) {
   }
 }
 
+// A count of node types in the documentation's prose is the module's. (The
+// examples in code blocks are run and compared by the tests above.) A new
+// node type changes the published table, and these counts with it.
+TEST_F(NodeReference, DocumentedCountsAreTheModules) {
+  const Result menu = run({"menu"});
+  ASSERT_EQ(menu.code, 0) << menu.err;
+  // One line a node type, indented under its group.
+  size_t types = 0;
+  std::istringstream entries(menu.out);
+  for (std::string line; std::getline(entries, line);) types += line.starts_with("  ") ? 1 : 0;
+  ASSERT_GT(types, 0u);
+  std::vector<fs::path> documents = {kSource / "README.md"};
+  for (const fs::path& dir : {kSource / "docs", kSource / "packaging"}) {
+    for (const auto& file : fs::directory_iterator(dir)) {
+      const std::string extension = file.path().extension().string();
+      if (extension == ".md" || extension == ".in") documents.push_back(file.path());
+    }
+  }
+  const std::regex count(R"re(\b(\d+) node (types|pages)\b)re");
+  size_t found = 0;
+  for (const fs::path& document : documents) {
+    std::istringstream lines(slurp(document));
+    bool code = false;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("```")) code = !code;
+      if (code) continue;
+      for (std::sregex_iterator it(line.begin(), line.end(), count), end; it != end; ++it) {
+        ++found;
+        EXPECT_EQ(std::stoul((*it)[1]), types)
+            << fs::relative(document, kSource).string() << ": \"" << (*it)[0]
+            << "\"; the module has " << types << " node types";
+      }
+    }
+  }
+  EXPECT_GT(found, 0u);
+}
+
+// The PNG with a private ancillary chunk after its header: other bytes, the
+// same pixels.
+std::string withExtraChunk(const std::string& png) {
+  auto crc32 = [](const std::string& bytes) {
+    uint32_t crc = ~0u;
+    for (unsigned char c : bytes) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const std::string body = "kvRxsame pixels";
+  const uint32_t length = uint32_t(body.size() - 4), crc = crc32(body);
+  std::string chunk;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += char(length >> shift & 0xFF);
+  chunk += body;
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += char(crc >> shift & 0xFF);
+  const size_t afterHeader = 8 + 4 + 4 + 13 + 4;
+  return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+}
+
+TEST_F(NodeReference, MadeAgainItRewritesOnlyWhatChanged) {
+  const fs::path text = texts(), made = dir_ / "ref";
+  const std::vector<std::string> args = {"doc", "--out", made.string(), "--text", text.string()};
+  ASSERT_EQ(run(args).code, 0);
+  // Every file dated an hour back; then a text, a picture's pixels and
+  // another picture's encoding changed.
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(made)) {
+    if (!entry.is_regular_file()) continue;
+    files.push_back(fs::relative(entry.path(), made));
+    fs::last_write_time(entry.path(), old);
+  }
+  std::ofstream(text / "KxMs_SIN.txt", std::ios::app) << "\nOne paragraph more.\n";
+  const std::string cosPanel = slurp(made / "img/KxMs_COS-panel.png");
+  fs::copy_file(made / "img/KxMs_DIST-panel.png", made / "img/KxMs_COS-panel.png",
+                fs::copy_options::overwrite_existing);
+  const std::string encoded = withExtraChunk(slurp(made / "img/KxMs_ABS-panel.png"));
+  std::ofstream(made / "img/KxMs_ABS-panel.png", std::ios::binary) << encoded;
+  fs::last_write_time(made / "img/KxMs_ABS-panel.png", old);
+  fs::last_write_time(made / "img/KxMs_COS-panel.png", old);
+
+  const Result again = run(args);
+  ASSERT_EQ(again.code, 0) << again.err;
+  std::vector<fs::path> rewritten;
+  for (const fs::path& file : files) {
+    if (fs::last_write_time(made / file) != old) rewritten.push_back(file);
+  }
+  EXPECT_EQ(rewritten, (std::vector<fs::path>{"KxMs_SIN.html", "img/KxMs_COS-panel.png"}));
+  EXPECT_TRUE(slurp(made / "img/KxMs_ABS-panel.png") == encoded) << "the same pixels rewritten";
+  EXPECT_TRUE(slurp(made / "img/KxMs_COS-panel.png") == cosPanel) << "other pixels not drawn again";
+  size_t now = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(made)) now += entry.is_regular_file();
+  EXPECT_EQ(now, files.size()) << "files left beside the reference";
+}
+
 TEST_F(NodeReference, TextsAtFaultAreNamedAndNothingIsWritten) {
   const fs::path text = texts();
   fs::remove(text / "KxMs_SIN.txt");
@@ -176,7 +270,7 @@ TEST_F(NodeReference, NodeNamesAndTheirFaults) {
        "(KxMv_MUL), \"Math/Matrix/Multi\" (KxT_MULMat)"},
       {{"node", "Math/Func_C/Sin"},
        1,
-       "no node type \"Math/Func_C/Sin\"; did you mean \"Math/Func_T/Sin\"?"},
+       "kavrix-host: no node type \"Math/Func_C/Sin\"; did you mean \"Math/Func_T/Sin\"?"},
       {{"node", "--help"}, 0, "Usage: kavrix-host node NAME"},
       {{"doc", "--help"}, 0, "Usage: kavrix-host doc --out DIR [--text DIR]"},
       {{"node"}, 2, "kavrix-host node: expects one NAME"},

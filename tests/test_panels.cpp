@@ -116,6 +116,23 @@ TEST(PanelActivation, NodeTypesWithoutPanelGiveZeroAndThreeNullSlots) {
   EXPECT_TRUE(host->panels().empty());
 }
 
+TEST(PanelActivation, NodeTypesWithPanelGiveZeroAPanelAndNullOptionsAndCommand) {
+  auto host = kxtest::openHost();
+  for (const kxtest::NodeRow& row : kxtest::kNodeRows) {
+    if (*row.panel == '\0') continue;
+    Node* node = kxtest::make(*host, row.server);
+    ASSERT_NE(node, nullptr) << row.server;
+    int marker = 0;
+    KxNodeInterface record{node->instance, &marker, &marker, &marker};
+    EXPECT_EQ(host->activateInterface(row.server, record), 0) << row.server;
+    EXPECT_EQ(record.inst, node->instance) << row.server;
+    EXPECT_NE(record.panel, &marker) << row.server;
+    EXPECT_NE(record.panel, nullptr) << row.server;
+    EXPECT_EQ(record.options, nullptr) << row.server;
+    EXPECT_EQ(record.command, nullptr) << row.server;
+  }
+}
+
 TEST(PanelActivation, OpeningTwiceGivesTheSamePanel) {
   auto host = kxtest::openHost();
   Node* node = kxtest::make(*host, "KxMs_SQRT");
@@ -203,18 +220,25 @@ TEST(PanelGhosting, FollowsConnectionOfTheWatchedInput) {
       hostsim::Input* input = node->input(watched);
       ASSERT_NE(input, nullptr) << watched;
       Node* source = host->createConstant(valueOfType(input->type, 7.0));
-      const int refreshes = panel->refreshCount;
+      const size_t refreshes = panel->refreshes.size();
       std::string error;
       ASSERT_TRUE(host->connect(source, "Out", node, watched, &error)) << error;
-      EXPECT_GT(panel->refreshCount, refreshes) << "refresh on connection";
+      ASSERT_GT(panel->refreshes.size(), refreshes) << "refresh on connection";
+      const auto& events = host->inputEvents(input);
+      ASSERT_FALSE(events.empty());
+      EXPECT_EQ(panel->refreshes.back(),
+                (Panel::Refresh{input, events.back().first, events.back().second}));
+      EXPECT_EQ(events.back().first, hostsim::kInputConnected);
       for (size_t k = 0; k < panel->controls.size(); ++k) {
         const bool ghosted = !host->panelValue(panel, panel->controls[k].id).has_value();
         EXPECT_EQ(ghosted, k == c)
             << watched << " connected, control " << std::hex << panel->controls[k].id;
       }
-      const int connected = panel->refreshCount;
+      const size_t connected = panel->refreshes.size();
       host->disconnect(input);
-      EXPECT_GT(panel->refreshCount, connected) << "refresh on disconnection";
+      ASSERT_GT(panel->refreshes.size(), connected) << "refresh on disconnection";
+      EXPECT_EQ(panel->refreshes.back(), (Panel::Refresh{input, hostsim::kInputDisconnected,
+                                                         host->inputEvents(input).back().second}));
       auto after = host->panelValue(panel, panel->controls[c].id);
       ASSERT_TRUE(after.has_value());
       EXPECT_TRUE(sameValue(*after, before[c])) << watched;
@@ -313,7 +337,7 @@ TEST(PanelLifetime, DestroyedWithItsNode) {
     host->releaseDestroyedPanels();
     ASSERT_EQ(host->panels().size(), 1u);
     EXPECT_FALSE(host->panels()[0]->destroyed);
-    EXPECT_EQ(other->panel, host->panels()[0].get());
+    EXPECT_EQ(host->panels()[0]->bound, other->instance);
   }
 }
 

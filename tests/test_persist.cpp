@@ -260,6 +260,17 @@ TEST(VectorDefaultVariant, LoadIgnoresOtherBlocks) {
   EXPECT_EQ(n.values[3], 1.0);
   EXPECT_EQ(n.values[4], 2.0);
   EXPECT_EQ(n.values[5], 0.0);  // short read
+
+  // One float of a vector: the other two components read as zero.
+  Store one;
+  one.blocks = {{id("VAL0"), {7}, {}}};
+  NodeInstance v = blank(0x3F);
+  v.values[1] = v.values[2] = 8.0;
+  const KxLoadState loadOne = one.loader();
+  kavrix::loadVectorDefault(&v, &loadOne);
+  EXPECT_EQ(v.values[0], 7.0);
+  EXPECT_EQ(v.values[1], 0.0);
+  EXPECT_EQ(v.values[2], 0.0);
 }
 
 TEST(CopyGeneric, CopiesAllValuesAndTheNamedGroupOnly) {

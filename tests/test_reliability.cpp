@@ -424,6 +424,51 @@ TEST(ServiceFailure, APanelMadeWhileACallFailsIsNeverHandedOver) {
 
 // The one-input nodes keep their function there, Epsilon and PI their
 // output count: blocks and panel controls of `extra` must not reach them.
+// A connected input whose evaluation fails: the node reads what a failed
+// evaluation leaves, zeros, where it reads the connection over its stored
+// default, and keeps the stored default where the default is filled in first.
+TEST(ServiceFailure, AConnectedInputThatFailsReadsAsEachFamilyDefines) {
+  using Feeds = std::vector<std::pair<const char*, Value>>;
+  const struct {
+    const char* server;
+    const char* failing;
+    Value fed;
+    std::vector<Block> settings;
+    Feeds others;
+    Value expected;  // of the first output
+  } cases[] = {
+      {"KxMs_SIN", "In", Value::scalar(0.5), {floats("VAL0", {0.25f})}, {}, Value::scalar(0.0)},
+      {"KxMs_ADD", "In1", Value::scalar(3), {floats("VAL0", {5})}, {}, Value::scalar(5.0)},
+      {"KxMv_RAD", "In", Value::vector(1, 2, 3), {}, {}, Value::vector(0, 0, 0)},
+      {"KxT_E2Mat", "Rot", Value::vector(1, 1, 1), {}, {}, Value::vector(1, 0, 0)},
+      {"KxT_QRMAT", "Rot", Value::scalar(1), {floats("VALD", {90})}, {}, Value::vector(1, 0, 0)},
+      {"KxT_MAPR", "In", Value::scalar(0.75), {floats("VAL0", {0.5f})}, {}, Value::scalar(0.0)},
+      {"KxT_SWCHS",
+       "Bool",
+       Value::integer(1),
+       {},
+       {{"True1", Value::scalar(5)}, {"false1", Value::scalar(7)}},
+       Value::scalar(7)},
+  };
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    Node* node = kxtest::make(*host, c.server);
+    ASSERT_NE(node, nullptr);
+    if (!c.settings.empty()) {
+      ASSERT_TRUE(host->load(node, c.settings));
+    }
+    for (const auto& [name, value] : c.others) kxtest::feed(*host, node, name, value);
+    kxtest::feed(*host, node, c.failing, c.fed);
+    node->input(c.failing)->failsEvaluation = true;
+    const auto got = host->evaluate(node, node->outputs[0]->name);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(std::memcmp(got->v, c.expected.v, sizeof got->v), 0)
+        << got->v[0] << " " << got->v[1] << " " << got->v[2];
+  }
+}
+
 TEST(FamilyValues, ScenesAndPanelsCannotOverwriteThem) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);

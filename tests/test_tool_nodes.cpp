@@ -110,6 +110,11 @@ TEST(ToolConversion, MaxAndMinOperandOrder) {
       {{0.5, 1, kNaN}, kNaN, kNaN},
       {{0.0, -0.0, -0.0}, -0.0, -0.0},
       {{-0.0, 0.0, 0.0}, 0.0, 0.0},
+      // Each comparison on its own keeps its first operand only when strictly larger or smaller.
+      {{0.0, -0.0, -1}, -0.0, -1},
+      {{0.0, -0.0, 1}, 1, -0.0},
+      {{-1, 0.0, -0.0}, -0.0, -1},
+      {{1, 0.0, -0.0}, 1, -0.0},
   };
   for (const auto& c : cases) {
     host->setConstant(source, Value::vector(c.c[0], c.c[1], c.c[2]));

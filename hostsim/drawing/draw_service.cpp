@@ -1,6 +1,7 @@
 // The "NodeDrawFuncs" service and previews: a preview's drawing calls are
 // recorded for the node being previewed on the calling thread.
 #include "hostsim/drawing/draw_recorder.h"
+#include "hostsim/drawing/preview.h"
 #include "hostsim/graph/impl.h"
 
 namespace hostsim {
@@ -18,7 +19,7 @@ template <typename Record>
 void draw(KxNodeID id, Record&& record) noexcept {
   const Node* node = asNode(id);
   if (node == nullptr) return;
-  serviceCall(Host::Impl::of(node->host), [&] {
+  serviceCall(Graph::Impl::of(node->host), [&] {
     if (DrawRecorder* recorder = currentRecorder()) record(*recorder, node);
   });
 }
@@ -41,8 +42,8 @@ void drawText(KxNodeID id, const char* text, uint32_t colour, int32_t x, int32_t
 
 static_assert(throwsNothing(drawBox) && throwsNothing(drawLine) && throwsNothing(drawText));
 
-void fillDrawFuncs(KxDrawFuncs* funcs) {
-  *funcs = {drawBox, drawLine, drawText};
+KxDrawFuncs drawFuncs() {
+  return {drawBox, drawLine, drawText};
 }
 
 // ---- Previews
@@ -71,15 +72,16 @@ void previewBody(void* argument) {
 
 }  // namespace
 
-std::vector<DrawCall> Host::preview(Node* node, int32_t width, int32_t height, std::string* error) {
-  if (node == nullptr || node->host != this || node->constant ||
+std::vector<DrawCall> recordPreview(Graph& graph, Node* node, int32_t width, int32_t height,
+                                    std::string* error) {
+  if (node == nullptr || node->host != &graph || node->constant ||
       node->handler.customPreview == nullptr) {
     return {};
   }
   DrawRecorder recorder;
   recorder.begin(node);
   PreviewCall call{node, width, height, &recorder, false};
-  if (impl_->deepGraph()) {
+  if (graph.deepGraph()) {
     runOnLargeStack(previewBody, &call);
   } else {
     previewBody(&call);

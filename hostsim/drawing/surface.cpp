@@ -36,7 +36,7 @@ namespace {
 constexpr int32_t kTile = 32;  // pixels a side
 
 struct Job {
-  Host* host = nullptr;
+  Graph* host = nullptr;
   const Output* output = nullptr;
   SurfaceRenderOptions options;
   int components = 1;
@@ -204,7 +204,7 @@ void merge(const SurfaceRenderStats& part, SurfaceRenderStats* total) {
 
 }  // namespace
 
-bool renderSurface(Host& host, const Output* output, const SurfaceRenderOptions& options,
+bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions& options,
                    Image* image, SurfaceRenderStats* stats, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "hostsim/drawing/image.h"
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
 #include "hostsim/graph/sampler.h"
 
 namespace hostsim {
@@ -63,7 +63,7 @@ struct SurfaceRenderStats {
 
 // Renders `output` (scalar, vector or colour) of a host whose graph does not
 // change meanwhile. False with `error` on bad options or output.
-bool renderSurface(Host& host, const Output* output, const SurfaceRenderOptions& options,
+bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions& options,
                    Image* image, SurfaceRenderStats* stats, std::string* error);
 
 }  // namespace hostsim

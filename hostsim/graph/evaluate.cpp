@@ -78,7 +78,7 @@ struct SampleContext {
   uint32_t magic = kContextMagic;
   uint32_t reserved = 0;
   const SampleContext* self = this;
-  const Host::Impl* host = nullptr;
+  const Graph::Impl* host = nullptr;
   CacheEntry* entries = nullptr;  // one per output slot of the host
   uint64_t stamp = 0;
   const SpotGeometry* spot = nullptr;  // null where no surface is sampled
@@ -106,7 +106,7 @@ namespace {
 // One sample on `host`: takes a cache from this thread's pool for its life.
 class Sample {
  public:
-  explicit Sample(const Host::Impl* host) {
+  explicit Sample(const Graph::Impl* host) {
     CachePool& pool = threadCachePool();
     if (pool.depth == pool.buffers.size()) pool.buffers.push_back(std::make_unique<CacheBuffer>());
     CacheBuffer* buffer = pool.buffers[pool.depth].get();
@@ -184,7 +184,7 @@ Value spotValue(const SpotGeometry* spot, const Output* output) {
 
 }  // namespace
 
-Value Host::Impl::valueOf(SampleContext& context, Output* output) {
+Value Graph::Impl::valueOf(SampleContext& context, Output* output) {
   const CacheEntry& entry = entryOf(context, output);
   if (entry.done) return entry.value;
   Value zero;
@@ -192,14 +192,14 @@ Value Host::Impl::valueOf(SampleContext& context, Output* output) {
   return zero;
 }
 
-SampleContext* Host::Impl::ownContext(void* access) const {
+SampleContext* Graph::Impl::ownContext(void* access) const {
   return hostsim::ownContext(self, access);
 }
 
 // The record when it is one of `host`'s sample records, else null. The
 // record's own fields are read before any of the host's, so that the two
 // chains of loads overlap.
-SampleContext* ownContext(const Host* host, void* access) {
+SampleContext* ownContext(const Graph* host, void* access) {
   auto* context = static_cast<SampleContext*>(access);
   if (context == nullptr) return nullptr;
   uint32_t magic = 0;
@@ -210,7 +210,7 @@ SampleContext* ownContext(const Host* host, void* access) {
   return context;
 }
 
-bool Host::Impl::deepGraph() const {
+bool Graph::Impl::deepGraph() const {
   return nodes.size() > kInlineNodeLimit;
 }
 
@@ -219,7 +219,7 @@ namespace {
 // A preview's zeroed record, or any foreign one: a sample of its own. Kept
 // out of inputEvaluate, whose frame is on the stack once per node of a
 // chain and so should stay small.
-[[gnu::noinline]] Value valueInOwnSample(Host::Impl* host, Output* source) {
+[[gnu::noinline]] Value valueInOwnSample(Graph::Impl* host, Output* source) {
   Sample sample(host);
   return host->valueOf(sample.context(), source);
 }
@@ -253,7 +253,7 @@ inline bool samplerFastPath(const SampleContext* context) {
 // needs values on the stack is kept out of it: a chain of two million nodes
 // fits the large stack.
 [[gnu::noinline]] int32_t inputInOwnSample(Input* input, void* destination) noexcept {
-  Host::Impl* host = Host::Impl::of(input->node->host);
+  Graph::Impl* host = Graph::Impl::of(input->node->host);
   return serviceCall(host, int32_t(0), [&] {
     const Value value = valueInOwnSample(host, input->source);
     writeValue(convert(value, input->type), input->type, destination);
@@ -278,7 +278,7 @@ inline bool samplerFastPath(const SampleContext* context) {
                                             void* destination) noexcept {
   if (context == nullptr) return inputInOwnSample(input, destination);
   return serviceCall(
-      const_cast<Host::Impl*>(context->host), int32_t(0),
+      const_cast<Graph::Impl*>(context->host), int32_t(0),
       [&] {
         deliver(entryOf(*context, input->source), input, destination);
         return int32_t(1);
@@ -291,7 +291,10 @@ inline bool samplerFastPath(const SampleContext* context) {
 // A failure leaves the destination untouched, as for an open input.
 int32_t inputEvaluate(KxInputID id, void* access, void* destination) noexcept {
   Input* input = static_cast<Input*>(id);
-  if (input == nullptr || input->source == nullptr || destination == nullptr) return 0;
+  if (input == nullptr || input->source == nullptr || destination == nullptr ||
+      input->failsEvaluation) {
+    return 0;
+  }
   SampleContext* context = ownContext(input->node->host, access);
   if (samplerFastPath(context)) {
     const CacheEntry& entry = context->entries[input->source->slot];
@@ -314,19 +317,19 @@ void outputSetValue(KxValueHandle handle, const void* data) noexcept {
     *slot->set = true;
     return;
   }
-  serviceCall(const_cast<Host::Impl*>(context->host), false, [&] {
+  serviceCall(const_cast<Graph::Impl*>(context->host), false, [&] {
     readInto(slot->value, slot->type, data);
     *slot->set = true;
     return true;
   });
 }
 
-// ---- Host's evaluation entries
+// ---- The graph's evaluation entries
 
 namespace {
 
 struct EvaluateCall {
-  Host::Impl* host;
+  Graph::Impl* host;
   Output* output;
   std::optional<Value> result;
 };
@@ -355,7 +358,7 @@ void evaluateBody(void* argument) {
 }
 
 struct BatchCall {
-  Host::Impl* host;
+  Graph::Impl* host;
   std::span<Output* const> outputs;
   std::optional<Value>* values;
 };
@@ -372,7 +375,7 @@ void batchBody(void* argument) {
 }
 
 struct RequestCall {
-  Host::Impl* host;
+  Graph::Impl* host;
   Node* node;
   KxOutputID requested;
   int32_t type;
@@ -392,7 +395,7 @@ void requestBody(void* argument) {
 
 }  // namespace
 
-std::optional<Value> Host::evaluate(Output* output) {
+std::optional<Value> Graph::evaluate(Output* output) {
   if (output == nullptr || output->node == nullptr || output->node->host != this) {
     return std::nullopt;
   }
@@ -405,12 +408,12 @@ std::optional<Value> Host::evaluate(Output* output) {
   return call.result;
 }
 
-std::optional<Value> Host::evaluate(Node* node, std::string_view output) {
+std::optional<Value> Graph::evaluate(Node* node, std::string_view output) {
   if (node == nullptr) return std::nullopt;
   return evaluate(node->output(output));
 }
 
-void Host::evaluate(std::span<Output* const> outputs, std::vector<std::optional<Value>>* values) {
+void Graph::evaluate(std::span<Output* const> outputs, std::vector<std::optional<Value>>* values) {
   values->assign(outputs.size(), std::nullopt);
   BatchCall batch{impl_.get(), outputs, values->data()};
   if (impl_->deepGraph()) {
@@ -420,7 +423,7 @@ void Host::evaluate(std::span<Output* const> outputs, std::vector<std::optional<
   }
 }
 
-std::optional<Value> Host::evaluateRequest(Node* node, KxOutputID requested, int32_t type) {
+std::optional<Value> Graph::evaluateRequest(Node* node, KxOutputID requested, int32_t type) {
   if (node == nullptr || node->host != this || node->constant) return std::nullopt;
   RequestCall call{impl_.get(), node, requested, type, std::nullopt};
   if (impl_->deepGraph()) {
@@ -434,7 +437,7 @@ std::optional<Value> Host::evaluateRequest(Node* node, KxOutputID requested, int
 // ---- Samplers
 
 struct Sampler::State {
-  Host::Impl* host = nullptr;
+  Graph::Impl* host = nullptr;
   std::vector<CacheEntry> entries;
   SampleCounts counts;
   SampleContext context;
@@ -476,8 +479,8 @@ void Sampler::State::makePlan(const Output* target) {
   planVersion = host->graphVersion;
 }
 
-Sampler::Sampler(Host& host) : state_(std::make_unique<State>()) {
-  state_->host = Host::Impl::of(&host);
+Sampler::Sampler(Graph& host) : state_(std::make_unique<State>()) {
+  state_->host = Graph::Impl::of(&host);
   state_->context.host = state_->host;
   state_->context.counts = &state_->counts;
 }
@@ -523,8 +526,8 @@ uint64_t Sampler::evaluations() const {
   return state_->counts.evaluations;
 }
 
-void Sampler::runDeep(const Host& host, void (*body)(void*), void* argument) {
-  if (Host::Impl::of(&host)->deepGraph()) {
+void Sampler::runDeep(const Graph& host, void (*body)(void*), void* argument) {
+  if (Graph::Impl::of(&host)->deepGraph()) {
     runOnLargeStack(body, argument);
   } else {
     body(argument);

@@ -11,15 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
 #include "hostsim/loader/module.h"
 
 namespace hostsim {
 
 struct SampleContext;
 
-struct Host::Impl {
-  Host* self = nullptr;
+struct Graph::Impl {
+  Graph* self = nullptr;
   std::unique_ptr<LoadedModule> module;
 
   HostOptions options;
@@ -53,11 +53,10 @@ struct Host::Impl {
   KxSceneInfo sceneInfo{};
   KxTimeInfo timeInfo{};
   KxTextureFuncs textureFuncs{};
-  KxDrawFuncs drawFuncs{};
-  KxPanelFuncs panelFuncs{};
+  // The services the rooms above offered (Graph::offerService).
+  std::vector<std::pair<std::string, void*>> offered;
 
   std::vector<std::unique_ptr<Node>> nodes;
-  std::vector<std::unique_ptr<Panel>> panels;
 
   // The instance and render callbacks an activation installed, each distinct
   // pair kept once: a node holds pointers to them, not copies.
@@ -89,7 +88,7 @@ struct Host::Impl {
     return slot;
   }
 
-  static Impl* of(const Host* host) { return host->impl_.get(); }
+  static Impl* of(const Graph* host) { return host->impl_.get(); }
 
   // ---- services.cpp
   bool claimSlot(std::string* error);
@@ -97,7 +96,6 @@ struct Host::Impl {
   void fillServiceRecords();
   void* service(const char* name);
   int32_t instanceUpdateCall(const char* className, KxInstance inst);
-  KxPanelID panelCreate(int32_t kind, const KxPanelControl* controls);
   bool isRefused(const std::string& name) const;
 
   // ---- host.cpp
@@ -112,7 +110,6 @@ struct Host::Impl {
   bool activateAndCreate(const ServerInfo& info, Node* node, std::string* error);
   void fireInputEvent(Input* input, int32_t event);
   void unlink(Input* input);  // breaks a connection without an event
-  Panel* findPanel(KxPanelID id) const;
 
   // ---- evaluate.cpp
   Value valueOf(SampleContext& context, Output* output);
@@ -120,7 +117,7 @@ struct Host::Impl {
   bool deepGraph() const;
 };
 
-SampleContext* ownContext(const Host* host, void* access);
+SampleContext* ownContext(const Graph* host, void* access);
 
 // The service failures caught on the calling thread, so that a call made on
 // it can tell whether one of its own service calls failed.
@@ -133,7 +130,7 @@ inline uint64_t& threadServiceFailures() {
 // exception or the injected one, is counted and gives `failed`. `local`:
 // see countServiceCall.
 template <typename Result, typename Body>
-Result serviceCall(Host::Impl* host, Result failed, Body&& body,
+Result serviceCall(Graph::Impl* host, Result failed, Body&& body,
                    uint64_t* local = nullptr) noexcept {
   try {
     if (host != nullptr) host->countServiceCall(local);
@@ -147,7 +144,7 @@ Result serviceCall(Host::Impl* host, Result failed, Body&& body,
 
 // The same for a callback with no result; whether the body ran to its end.
 template <typename Body>
-bool serviceCall(Host::Impl* host, Body&& body) noexcept {
+bool serviceCall(Graph::Impl* host, Body&& body) noexcept {
   return serviceCall(host, false, [&] {
     body();
     return true;
@@ -173,11 +170,9 @@ void roomForOneMore(List& list) {
   if (list.size() == list.capacity()) list.reserve(list.empty() ? 1 : 2 * list.capacity());
 }
 
-// The service records' functions, each defined in the room of its service.
+// The service records' functions defined in evaluate.cpp.
 int32_t inputEvaluate(KxInputID input, void* access, void* destination) noexcept;
 void outputSetValue(KxValueHandle value, const void* data) noexcept;
-void fillPanelFuncs(KxPanelFuncs* funcs);
-void fillDrawFuncs(KxDrawFuncs* funcs);
 
 // Runs `body` on a thread with a 512 MiB stack, so that module evaluate
 // calls nested once per node of a long chain cannot overflow; inline when

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
 
 namespace hostsim {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
 
 namespace hostsim {
 
@@ -81,7 +81,7 @@ double signedNoise(double x, double y, double z) {
 
 }  // namespace
 
-double Host::noise(const double point[3]) noexcept {
+double Graph::noise(const double point[3]) noexcept {
   if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
     return 0.5;  // no cell to look up
   }

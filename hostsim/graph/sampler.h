@@ -4,14 +4,14 @@
 // counts of evaluate and service calls, and the surface geometry of the
 // sample it is taking, which the host's `spot` nodes deliver. Nothing is
 // shared between samplers but the host's graph, which must not change while
-// they run. The counts reach the host's (Host::serviceCalls) when the
+// they run. The counts reach the host's (Graph::serviceCalls) when the
 // sampler goes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
 
 namespace hostsim {
 
@@ -25,7 +25,7 @@ struct SpotGeometry {
 
 class Sampler {
  public:
-  explicit Sampler(Host& host);
+  explicit Sampler(Graph& host);
   ~Sampler();
   Sampler(const Sampler&) = delete;
   Sampler& operator=(const Sampler&) = delete;
@@ -45,7 +45,7 @@ class Sampler {
   // Runs `body`, which makes samplers and samples, on a thread whose stack
   // holds the host's deepest chain: the calling thread, or for a graph of
   // more than 1000 nodes one with a large stack.
-  static void runDeep(const Host& host, void (*body)(void*), void* argument);
+  static void runDeep(const Graph& host, void (*body)(void*), void* argument);
 
   struct State;
 

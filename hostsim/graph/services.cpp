@@ -1,6 +1,6 @@
 // Services by name, and the pool of context-free entry points: the global
-// function, "Instance Update" and panel-create carry no host handle, so each
-// live host is bound to one slot of a fixed pool of functions.
+// function and "Instance Update" carry no host handle, so each live graph is
+// bound to one slot of a fixed pool of functions.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -14,42 +14,34 @@ namespace hostsim {
 
 namespace {
 
-constexpr int kSlots = 64;
+constexpr int kSlots = Graph::kEntrySlots;
 
-std::array<std::atomic<Host::Impl*>, kSlots> slotOwners{};
+std::array<std::atomic<Graph::Impl*>, kSlots> slotOwners{};
 std::mutex slotMutex;
 
 template <int N>
 void* globalAt(const char* name, int32_t) noexcept {
-  Host::Impl* host = slotOwners[N].load(std::memory_order_acquire);
+  Graph::Impl* host = slotOwners[N].load(std::memory_order_acquire);
   return serviceCall(host, static_cast<void*>(nullptr),
                      [&] { return host != nullptr ? host->service(name) : nullptr; });
 }
 
 template <int N>
 int32_t instanceUpdateAt(const char* className, KxInstance inst) noexcept {
-  Host::Impl* host = slotOwners[N].load(std::memory_order_acquire);
+  Graph::Impl* host = slotOwners[N].load(std::memory_order_acquire);
   return serviceCall(host, int32_t(0), [&] {
     return host != nullptr ? host->instanceUpdateCall(className, inst) : 0;
   });
 }
 
-template <int N>
-KxPanelID panelCreateAt(int32_t kind, const KxPanelControl* controls) noexcept {
-  Host::Impl* host = slotOwners[N].load(std::memory_order_acquire);
-  return serviceCall(host, KxPanelID(nullptr),
-                     [&] { return host != nullptr ? host->panelCreate(kind, controls) : nullptr; });
-}
-
 struct SlotEntries {
   KxGlobalFunc global;
   KxInstanceUpdateFunc instanceUpdate;
-  KxPanelID (*panelCreate)(int32_t, const KxPanelControl*) noexcept;
 };
 
 template <int... N>
 constexpr std::array<SlotEntries, kSlots> makeEntries(std::integer_sequence<int, N...>) {
-  return {{{globalAt<N>, instanceUpdateAt<N>, panelCreateAt<N>}...}};
+  return {{{globalAt<N>, instanceUpdateAt<N>}...}};
 }
 
 constexpr std::array<SlotEntries, kSlots> kEntries =
@@ -59,8 +51,8 @@ Node* asNode(KxNodeID id) {
   return static_cast<Node*>(id);
 }
 
-Host::Impl* hostOf(const Node* node) {
-  return node != nullptr ? Host::Impl::of(node->host) : nullptr;
+Graph::Impl* hostOf(const Node* node) {
+  return node != nullptr ? Graph::Impl::of(node->host) : nullptr;
 }
 
 std::string typeAndName(int32_t type, const char* name) {
@@ -72,7 +64,7 @@ std::string typeAndName(int32_t type, const char* name) {
 
 // Adds a line to the host's call log, when it keeps one; the line is made,
 // and room for it, first.
-void logCall(Host::Impl* host, std::string line) {
+void logCall(Graph::Impl* host, std::string line) {
   if (!host->options.record) return;
   roomForOneMore(host->callLog);
   host->callLog.push_back(std::move(line));
@@ -131,7 +123,7 @@ KxOutputID outputCreate(KxNodeID id, int32_t type, const char* name) noexcept {
   Node* node = asNode(id);
   return serviceCall(hostOf(node), KxOutputID(nullptr), [&]() -> KxOutputID {
     if (node == nullptr) return nullptr;
-    Host::Impl* host = hostOf(node);
+    Graph::Impl* host = hostOf(node);
     auto output = std::make_unique<Output>();
     output->node = node;
     output->index = node->outputs.size();
@@ -150,7 +142,7 @@ KxOutputID outputCreate(KxNodeID id, int32_t type, const char* name) noexcept {
 
 }  // namespace
 
-bool Host::Impl::claimSlot(std::string* error) {
+bool Graph::Impl::claimSlot(std::string* error) {
   std::lock_guard<std::mutex> lock(slotMutex);
   for (int i = 0; i < kSlots; ++i) {
     if (slotOwners[size_t(i)].load(std::memory_order_relaxed) == nullptr) {
@@ -165,37 +157,33 @@ bool Host::Impl::claimSlot(std::string* error) {
   return false;
 }
 
-void Host::Impl::releaseSlot() {
+void Graph::Impl::releaseSlot() {
   if (slot < 0) return;
   std::lock_guard<std::mutex> lock(slotMutex);
   slotOwners[size_t(slot)].store(nullptr, std::memory_order_release);
   slot = -1;
 }
 
-static_assert(throwsNothing(globalAt<0>) && throwsNothing(instanceUpdateAt<0>) &&
-              throwsNothing(panelCreateAt<0>));
+static_assert(throwsNothing(globalAt<0>) && throwsNothing(instanceUpdateAt<0>));
 static_assert(throwsNothing(nodeColor) && throwsNothing(previewMode) &&
               throwsNothing(inputCreate) && throwsNothing(inputEvaluate) &&
               throwsNothing(inputConnected) && throwsNothing(outputCreate) &&
-              throwsNothing(outputSetValue) && throwsNothing(Host::noise));
+              throwsNothing(outputSetValue) && throwsNothing(Graph::noise));
 
-void Host::Impl::fillServiceRecords() {
+void Graph::Impl::fillServiceRecords() {
   nodeFuncs = {nodeColor, previewMode};
   inputFuncs = {inputCreate, inputEvaluate, inputConnected};
   outputFuncs = {outputCreate, outputSetValue};
   sceneInfo.framesPerSecond = options.framesPerSecond;
   timeInfo = {0.0, 0};
-  textureFuncs = {Host::noise};
-  fillDrawFuncs(&drawFuncs);
-  fillPanelFuncs(&panelFuncs);
-  panelFuncs.create = kEntries[size_t(slot)].panelCreate;
+  textureFuncs = {Graph::noise};
 }
 
-bool Host::Impl::isRefused(const std::string& name) const {
+bool Graph::Impl::isRefused(const std::string& name) const {
   return std::find(options.refused.begin(), options.refused.end(), name) != options.refused.end();
 }
 
-void* Host::Impl::service(const char* name) {
+void* Graph::Impl::service(const char* name) {
   const std::string wanted = name != nullptr ? name : "";
   if (options.record) serviceRequests.push_back(wanted);
   if (isRefused(wanted)) return nullptr;
@@ -212,13 +200,14 @@ void* Host::Impl::service(const char* name) {
   if (wanted == KX_SERVICE_SCENE_INFO_11 || wanted == KX_SERVICE_SCENE_INFO_4) return &sceneInfo;
   if (wanted == KX_SERVICE_TIME_INFO) return &timeInfo;
   if (wanted == KX_SERVICE_TEXTURE_FUNCS) return &textureFuncs;
-  if (wanted == KX_SERVICE_DRAW_FUNCS) return &drawFuncs;
-  if (wanted == KX_SERVICE_XPANEL) return &panelFuncs;
   if (wanted == KX_SERVICE_SYSTEM_ID) return reinterpret_cast<void*>(options.systemId);
+  for (const auto& [offeredName, record] : offered) {
+    if (wanted == offeredName) return record;
+  }
   return nullptr;
 }
 
-int32_t Host::Impl::instanceUpdateCall(const char* className, KxInstance) {
+int32_t Graph::Impl::instanceUpdateCall(const char* className, KxInstance) {
   ++instanceUpdateCount;
   if (options.record)
     callLog.push_back(std::string("instanceUpdate ") + (className != nullptr ? className : ""));

@@ -1,8 +1,12 @@
 // The "LWXPanel" service: records everything a module describes, so tests
 // can read the panel back and drive its get and set callbacks.
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "hostsim/graph/impl.h"
+#include "hostsim/panels/panel.h"
 
 namespace hostsim {
 
@@ -71,8 +75,8 @@ std::vector<HintItem> parseHints(const uintptr_t* words, KxPanelChangedFunc* cha
   return items;
 }
 
-Host::Impl* hostOf(const Panel* panel) {
-  return panel != nullptr ? Host::Impl::of(panel->host) : nullptr;
+Graph::Impl* hostOf(const Panel* panel) {
+  return panel != nullptr ? Graph::Impl::of(panel->host) : nullptr;
 }
 
 // Each callback counts as a service call of the panel's host; a failed one
@@ -125,10 +129,10 @@ void* panelGetData(KxPanelID id, uint32_t dataId) noexcept {
   });
 }
 
-void panelRefresh(KxPanelID id, KxInputID, int32_t, int32_t) noexcept {
+void panelRefresh(KxPanelID id, KxInputID input, int32_t event, int32_t type) noexcept {
   Panel* panel = asPanel(id);
   serviceCall(hostOf(panel), [&] {
-    if (panel != nullptr) ++panel->refreshCount;
+    if (panel != nullptr) panel->refreshes.push_back({input, event, type});
   });
 }
 
@@ -148,60 +152,92 @@ const char* dataType(const Panel* panel, uint32_t id) {
   return nullptr;
 }
 
-}  // namespace
-
 static_assert(throwsNothing(panelDescribe) && throwsNothing(panelHint) &&
               throwsNothing(panelBindInstance) && throwsNothing(panelSetData) &&
               throwsNothing(panelGetData) && throwsNothing(panelRefresh) &&
               throwsNothing(panelDestroy));
 
-void fillPanelFuncs(KxPanelFuncs* funcs) {
-  funcs->create = nullptr;  // bound to the host's slot
-  funcs->describe = panelDescribe;
-  funcs->hint = panelHint;
-  funcs->bindInstance = panelBindInstance;
-  funcs->setData = panelSetData;
-  funcs->getData = panelGetData;
-  funcs->refresh = panelRefresh;
-  funcs->destroy = panelDestroy;
+// ---- Panel-create, one entry point per entry slot
+
+std::array<std::atomic<PanelRoom*>, Graph::kEntrySlots> roomOwners{};
+
+template <int N>
+KxPanelID panelCreateAt(int32_t kind, const KxPanelControl* controls) noexcept {
+  PanelRoom* room = roomOwners[N].load(std::memory_order_acquire);
+  return serviceCall(room != nullptr ? Graph::Impl::of(&room->graph()) : nullptr,
+                     KxPanelID(nullptr),
+                     [&] { return room != nullptr ? room->create(kind, controls) : nullptr; });
 }
 
-KxPanelID Host::Impl::panelCreate(int32_t kind, const KxPanelControl* controls) {
+using PanelCreateFunc = KxPanelID (*)(int32_t, const KxPanelControl*) noexcept;
+
+template <int... N>
+constexpr std::array<PanelCreateFunc, Graph::kEntrySlots> makeEntries(
+    std::integer_sequence<int, N...>) {
+  return {{panelCreateAt<N>...}};
+}
+
+constexpr std::array<PanelCreateFunc, Graph::kEntrySlots> kCreateEntries =
+    makeEntries(std::make_integer_sequence<int, Graph::kEntrySlots>{});
+
+static_assert(throwsNothing(panelCreateAt<0>));
+
+}  // namespace
+
+PanelRoom::PanelRoom(Graph& graph) : graph_(graph), slot_(graph.entrySlot()) {
+  roomOwners[size_t(slot_)].store(this, std::memory_order_release);
+  funcs_.create = kCreateEntries[size_t(slot_)];
+  funcs_.describe = panelDescribe;
+  funcs_.hint = panelHint;
+  funcs_.bindInstance = panelBindInstance;
+  funcs_.setData = panelSetData;
+  funcs_.getData = panelGetData;
+  funcs_.refresh = panelRefresh;
+  funcs_.destroy = panelDestroy;
+  graph.offerService(KX_SERVICE_XPANEL, &funcs_);
+}
+
+// The graph may have let its slot go already, and a new graph's room taken it.
+PanelRoom::~PanelRoom() {
+  PanelRoom* self = this;
+  roomOwners[size_t(slot_)].compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+KxPanelID PanelRoom::create(int32_t kind, const KxPanelControl* controls) {
   auto panel = std::make_unique<Panel>();
-  panel->host = self;
+  panel->host = &graph_;
   panel->kind = kind;
   panel->controls = copyTable(controls);
-  panels.push_back(std::move(panel));
-  return panels.back().get();
+  panels_.push_back(std::move(panel));
+  return panels_.back().get();
 }
 
-Panel* Host::Impl::findPanel(KxPanelID id) const {
-  for (const auto& panel : panels) {
+Panel* PanelRoom::find(KxPanelID id) const {
+  for (const auto& panel : panels_) {
     if (panel.get() == id) return panel.get();
   }
   return nullptr;
 }
 
-int32_t Host::openPanel(Node* node, Panel** panel) {
+int32_t PanelRoom::open(Node* node, Panel** panel) {
   if (panel != nullptr) *panel = nullptr;
-  if (node == nullptr || node->constant) return -1;
+  if (node == nullptr || node->constant || node->host != &graph_) return -1;
   KxNodeInterface record{node->instance, nullptr, nullptr, nullptr};
   const uint64_t failuresBefore = threadServiceFailures();
-  const int32_t result = activateInterface(node->server, record);
-  Panel* found = impl_->findPanel(record.panel);
+  const int32_t result = graph_.activateInterface(node->server, record);
+  Panel* found = find(record.panel);
   // A panel made while a service call failed stays unusable: the module
   // keeps it and hands it over again.
   if (found != nullptr && threadServiceFailures() != failuresBefore) found->incomplete = true;
   if (threadServiceFailures() != failuresBefore || (found != nullptr && found->incomplete)) {
-    return kServiceFailed;
+    return Graph::kServiceFailed;
   }
-  if (result == 0) node->panel = found;
   if (panel != nullptr) *panel = found;
   return result;
 }
 
-std::optional<Value> Host::panelValue(Panel* panel, uint32_t id) {
-  if (panel == nullptr || panel->get == nullptr) return std::nullopt;
+std::optional<Value> panelValue(const Graph& graph, Panel* panel, uint32_t id) {
+  if (panel == nullptr || panel->host != &graph || panel->get == nullptr) return std::nullopt;
   const char* type = dataType(panel, id);
   if (type == nullptr) return std::nullopt;
   const void* address = panel->get(panel->bound, id);
@@ -213,8 +249,8 @@ std::optional<Value> Host::panelValue(Panel* panel, uint32_t id) {
   return std::nullopt;
 }
 
-int32_t Host::panelEdit(Panel* panel, uint32_t id, const Value& value) {
-  if (panel == nullptr || panel->set == nullptr) return 0;
+int32_t panelEdit(const Graph& graph, Panel* panel, uint32_t id, const Value& value) {
+  if (panel == nullptr || panel->host != &graph || panel->set == nullptr) return 0;
   int32_t type = value.type;
   if (const char* kind = dataType(panel, id)) {
     const std::string_view name = kind;
@@ -230,15 +266,8 @@ int32_t Host::panelEdit(Panel* panel, uint32_t id, const Value& value) {
   return result;
 }
 
-const std::vector<std::unique_ptr<Panel>>& Host::panels() const {
-  return impl_->panels;
-}
-
-void Host::releaseDestroyedPanels() {
-  for (const auto& node : impl_->nodes) {
-    if (node->panel != nullptr && node->panel->destroyed) node->panel = nullptr;
-  }
-  std::erase_if(impl_->panels, [](const auto& panel) { return panel->destroyed; });
+void PanelRoom::releaseDestroyed() {
+  std::erase_if(panels_, [](const auto& panel) { return panel->destroyed; });
 }
 
 }  // namespace hostsim

@@ -1,7 +1,7 @@
 // A text view of an option panel made through the stand-in host's panel
 // service, and edits of its controls from text: what kavrix-host shows and
 // accepts. Everything here runs on the calling thread, through the public
-// Host API only.
+// graph and panel API only.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
+#include "hostsim/panels/panel.h"
 
 namespace hostsim {
 
@@ -33,11 +34,11 @@ struct PanelControlView {
   bool groupEnd = false;             // a group of controls ends after this one
 };
 
-std::vector<PanelControlView> panelControls(Host& host, Panel* panel);
+std::vector<PanelControlView> panelControls(Graph& host, Panel* panel);
 
 // One line per control: ID, label, class, value or "ghosted", choice items
 // with the chosen one in brackets, and the hints; "--" after a group's end.
-std::string panelText(Host& host, Panel* panel);
+std::string panelText(Graph& host, Panel* panel);
 
 // The control named by `key`: an ID ("0x8001" or "32769") or a label, whole
 // ("Normalize (g:55)", or as passed) or up to its byte 3 ("Normalize").
@@ -55,7 +56,7 @@ std::optional<Value> parsePanelValue(const Panel& panel, const KxPanelControl& c
 // Finds the control, parses the value and edits it through the host (set,
 // then the change notification). False with `error` on an unknown control, a
 // bad value or a value the node refused.
-bool editPanel(Host& host, Panel* panel, std::string_view key, std::string_view text,
+bool editPanel(Graph& host, Panel* panel, std::string_view key, std::string_view text,
                std::string* error);
 
 }  // namespace hostsim

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 #include "hostsim/panels/panel_text.h"
 
 namespace hostsim {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <map>
 
-#include "hostsim/common/files.h"
 #include "hostsim/common/text.h"
 #include "hostsim/graph/node_names.h"
 #include "hostsim/reference/node_text.h"
 #include "hostsim/reference/reference.h"
+#include "hostsim/reference/unchanged.h"
 #include "hostsim/scene/scene.h"
 
 namespace hostsim {
@@ -338,7 +338,7 @@ std::string indexPage(const std::vector<NodeTypeInfo>& all, const std::vector<No
 
 bool writeFile(const std::string& dir, const std::string& name, const std::string& text,
                std::string* error) {
-  return writeFileAtomically((fs::path(dir) / name).string(), text, error);
+  return writeIfChanged((fs::path(dir) / name).string(), text, error);
 }
 
 // Every node type's text, or an error naming each file at fault.

@@ -5,6 +5,7 @@
 #include "hostsim/drawing/panel_image.h"
 #include "hostsim/drawing/render.h"
 #include "hostsim/reference/reference.h"
+#include "hostsim/reference/unchanged.h"
 #include "hostsim/scene/scene.h"
 
 namespace hostsim {
@@ -66,7 +67,12 @@ std::string inFolder(const std::string& dir, const std::string& file) {
 bool drawPreview(Host& host, Node* node, const std::string& path, std::string* error) {
   const std::vector<DrawCall> calls =
       host.preview(node, kReferencePreviewWidth, kReferencePreviewHeight);
-  return renderPreviewPng(calls, kReferencePreviewWidth, kReferencePreviewHeight, path, error);
+  return drawIfChanged(
+      path,
+      [&](const std::string& to, std::string* why) {
+        return renderPreviewPng(calls, kReferencePreviewWidth, kReferencePreviewHeight, to, why);
+      },
+      error);
 }
 
 }  // namespace
@@ -78,8 +84,13 @@ std::string panelPicture(const NodeTypeInfo& info) {
 bool writePanelPicture(const NodeTypeInfo& info, const std::string& outDir, std::string* error) {
   std::vector<PanelControlView> controls;
   for (const ControlInfo& control : info.controls) controls.push_back(control.view);
-  return writePanelPng(controls, info.handler->userName + " (" + info.handler->name + ")",
-                       inFolder(outDir, panelPicture(info)), error);
+  const std::string title = info.handler->userName + " (" + info.handler->name + ")";
+  return drawIfChanged(
+      inFolder(outDir, panelPicture(info)),
+      [&](const std::string& to, std::string* why) {
+        return writePanelPng(controls, title, to, why);
+      },
+      error);
 }
 
 bool writePreviewPictures(Host& host, const NodeTypeInfo& info, const std::string& outDir,

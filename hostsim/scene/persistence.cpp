@@ -5,6 +5,7 @@
 
 #include "hostsim/common/numbers.h"
 #include "hostsim/graph/impl.h"
+#include "hostsim/scene/blocks.h"
 
 namespace hostsim {
 
@@ -13,9 +14,9 @@ namespace {
 constexpr size_t kMaxBlockTable = 10000;
 
 // Every callback below counts as a service call of `host`; a failed one
-// makes the whole save or load fail (Host::save, Host::load).
+// makes the whole save or load fail (saveBlocks, loadBlocks).
 struct SaveCollector {
-  Host::Impl* host = nullptr;
+  Graph::Impl* host = nullptr;
   Blocks blocks;
   bool open = false;
 };
@@ -66,7 +67,7 @@ void saveEnd(void* data) noexcept {
 }
 
 struct LoadReader {
-  Host::Impl* host = nullptr;
+  Graph::Impl* host = nullptr;
   const Blocks* blocks = nullptr;
   size_t next = 0;                                      // first block not yet looked at
   size_t current = std::numeric_limits<size_t>::max();  // the entered block
@@ -162,10 +163,10 @@ static_assert(throwsNothing(saveBegin) && throwsNothing(saveNumbers<float>) &&
 
 }  // namespace
 
-Blocks Host::save(Node* node, std::string* error) {
+Blocks saveBlocks(Graph& graph, Node* node, std::string* error) {
   if (node == nullptr || node->constant || node->handler.inst->save == nullptr) return {};
   SaveCollector collector;
-  collector.host = impl_.get();
+  collector.host = Graph::Impl::of(&graph);
   const KxSaveState state{&collector, saveBegin, saveNumbers<float>, saveNumbers<int32_t>, saveEnd};
   const uint64_t failuresBefore = threadServiceFailures();
   const char* text = node->handler.inst->save(node->instance, &state);
@@ -179,10 +180,10 @@ Blocks Host::save(Node* node, std::string* error) {
   return {};
 }
 
-bool Host::load(Node* node, const Blocks& blocks, std::string* error) {
+bool loadBlocks(Graph& graph, Node* node, const Blocks& blocks, std::string* error) {
   if (node == nullptr || node->constant || node->handler.inst->load == nullptr) return true;
   LoadReader reader;
-  reader.host = impl_.get();
+  reader.host = Graph::Impl::of(&graph);
   reader.blocks = &blocks;
   const KxLoadState state{&reader, loadFind, loadNumbers<float>, loadNumbers<int32_t>, loadEnd};
   const uint64_t failuresBefore = threadServiceFailures();

@@ -2,7 +2,7 @@
 // for the stand-in host (docs/scene-format.md).
 //
 // A Scene is the parsed text; it needs no module. buildScene makes the nodes
-// on a Host and replays each node's blocks through the module's load
+// on a host and replays each node's blocks through the module's load
 // callback; captureScene asks every node's save callback for its blocks and
 // gives back the scene with them. Comments travel with the item they precede.
 #pragma once
@@ -15,7 +15,8 @@
 
 #include "hostsim/common/files.h"
 #include "hostsim/common/numbers.h"
-#include "hostsim/graph/host.h"
+#include "hostsim/graph/graph.h"
+#include "hostsim/scene/blocks.h"
 
 namespace hostsim {
 
@@ -139,12 +140,12 @@ const char* typeName(int32_t type);  // "colour", "scalar", "vector", "integer"
 // after the build needs no nodes either: they are dropped as the host's
 // records grow, so a large scene needs less memory.
 enum class SceneKept { All, NoConnections, NoNodesOrConnections };
-bool buildScene(Host& host, Scene scene, LoadedScene* loaded, std::string* error,
+bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* error,
                 SceneKept kept = SceneKept::All);
 // The scene with every module node's blocks as its save callback writes
 // them. A refused node keeps the blocks it was read with, and so does a node
 // whose save fails, with one "FILE:LINE: message" in `problems`.
-Scene captureScene(Host& host, const LoadedScene& loaded,
+Scene captureScene(Graph& host, const LoadedScene& loaded,
                    std::vector<std::string>* problems = nullptr);
 
 // Differences between two scenes, one line each ("node a: block VAL0 ..."),

@@ -144,7 +144,7 @@ class NameIndex {
 // Builds one scene on a host in three passes: nodes, connections, watches.
 class SceneBuilder {
  public:
-  SceneBuilder(Host& host, Scene scene, LoadedScene* loaded, std::string* error, SceneKept kept)
+  SceneBuilder(Graph& host, Scene scene, LoadedScene* loaded, std::string* error, SceneKept kept)
       : host_(host), scene_(loaded->scene), loaded_(*loaded), error_(error), kept_(kept) {
     loaded_.scene = std::move(scene);
   }
@@ -341,7 +341,7 @@ class SceneBuilder {
       std::string why;
       node = host_.createNode(sceneNode.server, &why);
       const char* failed = "the module refused to make node ";
-      if (node != nullptr && !host_.load(node, sceneNode.blocks, &why)) {
+      if (node != nullptr && !loadBlocks(host_, node, sceneNode.blocks, &why)) {
         host_.destroyNode(node);
         node = nullptr;
         failed = "could not load node ";
@@ -481,7 +481,7 @@ class SceneBuilder {
     return true;
   }
 
-  Host& host_;
+  Graph& host_;
   const Scene& scene_;
   LoadedScene& loaded_;
   std::string* error_;
@@ -502,18 +502,18 @@ class SceneBuilder {
 
 }  // namespace
 
-bool buildScene(Host& host, Scene scene, LoadedScene* loaded, std::string* error,
+bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* error,
                 SceneKept kept) {
   return SceneBuilder(host, std::move(scene), loaded, error, kept).run();
 }
 
-Scene captureScene(Host& host, const LoadedScene& loaded, std::vector<std::string>* problems) {
+Scene captureScene(Graph& host, const LoadedScene& loaded, std::vector<std::string>* problems) {
   Scene scene = loaded.scene;
   for (size_t k = 0; k < scene.nodes.size(); ++k) {
     SceneNode& node = scene.nodes[k];
     if (node.constant || !loaded.nodes[k]) continue;
     std::string why;
-    Blocks blocks = host.save(loaded.nodes[k], &why);
+    Blocks blocks = saveBlocks(host, loaded.nodes[k], &why);
     if (why.empty()) {
       node.blocks = std::move(blocks);
       continue;

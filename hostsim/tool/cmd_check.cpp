@@ -38,10 +38,11 @@ int checkScene(const std::string& exe, const Args& args, const std::string& path
   for (const auto& line : errors)
     std::cerr << path << ": saved and loaded again, it differs: " << line << "\n";
   if (!errors.empty()) return kFailed;
-  std::cout << path << ": ok: " << saved.nodes.size() << " nodes, " << saved.connections.size()
-            << " connections load, save and load back the same";
+  std::cout << path << ": ok: " << counted(saved.nodes.size(), "node") << ", "
+            << counted(saved.connections.size(), "connection")
+            << " load, save and load back the same";
   if (!verbose && !notes.empty())
-    std::cout << " (saving changes " << notes.size() << (notes.size() == 1 ? " thing" : " things")
+    std::cout << " (saving changes " << counted(notes.size(), "thing")
               << "; -v lists " << (notes.size() == 1 ? "it" : "them") << ")";
   std::cout << "\n";
   return kOk;

@@ -14,6 +14,10 @@
 
 namespace kavrix::cr {
 
+struct SinCos {
+  double sin, cos;
+};
+
 double acos(double x);
 double asin(double x);
 double atan(double x);
@@ -21,6 +25,8 @@ double atan2(double y, double x);
 double sin(double x);
 double cos(double x);
 double tan(double x);
+// sin x and cos x from one argument reduction: the same bits as sin and cos.
+SinCos sincos(double x);
 double exp(double x);
 double log(double x);
 double log2(double x);

@@ -5,6 +5,7 @@
 // decided here too.
 #pragma once
 
+#include "math/crmath/crmath.h"
 #include "math/crmath/isa.h"
 
 namespace kavrix::cr {
@@ -14,6 +15,9 @@ namespace fast {
 
 bool sin(double x, double& result);
 bool cos(double x, double& result);
+// Both from one reduction; bit 0 of the result says the sine is decided,
+// bit 1 the cosine.
+unsigned sincos(double x, double& sine, double& cosine);
 bool tan(double x, double& result);
 bool atan(double x, double& result);
 bool atan2(double y, double x, double& result);
@@ -41,6 +45,7 @@ double complete(double x) {
 namespace whole {
 double sin(double x);
 double cos(double x);
+SinCos sincos(double x);
 double tan(double x);
 double atan(double x);
 double asin(double x);

@@ -10,6 +10,8 @@
 // baseline copy with an FMA one.
 #pragma once
 
+#include "math/crmath/crmath.h"
+
 #if defined(KAVRIX_CR_FMA)
 #define KAVRIX_CR_ISA_BEGIN inline namespace fma {
 #else
@@ -24,6 +26,8 @@ namespace kavrix::cr::isa {
 struct Trig {
   bool (*fastSin)(double, double&);
   bool (*fastCos)(double, double&);
+  // Bit 0 set when the sine is decided, bit 1 when the cosine is.
+  unsigned (*fastSinCos)(double, double&, double&);
   bool (*fastTan)(double, double&);
   bool (*fastAtan)(double, double&);
   bool (*fastAsin)(double, double&);
@@ -31,6 +35,7 @@ struct Trig {
   bool (*fastAtan2)(double, double, double&);
   double (*sin)(double);
   double (*cos)(double);
+  SinCos (*sincos)(double);
   double (*tan)(double);
   double (*atan)(double);
   double (*asin)(double);

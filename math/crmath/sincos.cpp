@@ -1,4 +1,4 @@
-// sin and cos.
+// sin and cos, apart and together.
 //
 // Special cases first: NaN comes back quiet, an infinity is invalid; for
 // |x| < 2^-27, sin x = x - x^3/6 lies within a quarter of an ulp of x on
@@ -8,6 +8,10 @@
 // double-double with error below kSinCosErr |f| + the reduction's bound
 // (|f'| <= 1), the rounding test decides, and the rare undecided argument
 // goes to the accurate path.
+// sincos shares the reduction and the powers of r between the two: each
+// result is then the double-double sin or cos computes, to the bit, under
+// the same bound and rounding test, and each undecided one takes its own
+// accurate path; so sincos gives exactly the bits of sin and cos.
 #include "math/crmath/accurate.h"
 #include "math/crmath/crmath.h"
 #include "math/crmath/fast_trig.h"
@@ -18,11 +22,14 @@ KAVRIX_CR_ISA_BEGIN
 
 namespace {
 
-bool sinOrCos(double x, bool cosine, double& result) {
-  const trig::Reduced red = trig::reduce(x);
-  const DD f = trig::sinOf(red, red.n + (cosine ? 256u : 0u));
+bool rounded(const DD& f, const trig::Reduced& red, double& result) {
   const double af = f.hi < 0 ? -f.hi : f.hi;
   return roundsTo(f, trig::kSinCosErr * af + red.err, result);
+}
+
+bool sinOrCos(double x, bool cosine, double& result) {
+  const trig::Reduced red = trig::reduce(x);
+  return rounded(trig::sinOf(red.n + (cosine ? 256u : 0u), trig::powers(red.r)), red, result);
 }
 
 }  // namespace
@@ -41,10 +48,35 @@ bool cos(double x, double& result) {
   return sinOrCos(x, true, result);
 }
 
+unsigned sincos(double x, double& sine, double& cosine) {
+  if (!isFinite(x)) {
+    sine = cosine = isNaN(x) ? quieted(x) : defaultNaN();
+    return 3u;
+  }
+  if (magnitudeBits(x) < bitsOf(0x1p-27)) {
+    sine = x;
+    cosine = 1.0;
+    return 3u;
+  }
+  const trig::Reduced red = trig::reduce(x);
+  const trig::Powers p = trig::powers(red.r);
+  const bool s = rounded(trig::sinOf(red.n, p), red, sine);
+  const bool c = rounded(trig::sinOf(red.n + 256u, p), red, cosine);
+  return (s ? 1u : 0u) | (c ? 2u : 0u);
+}
+
 }  // namespace fast
 
 double whole::sin(double x) { return complete<fast::sin, accurate::sin>(x); }
 double whole::cos(double x) { return complete<fast::cos, accurate::cos>(x); }
+
+SinCos whole::sincos(double x) {
+  SinCos r;
+  const unsigned decided = fast::sincos(x, r.sin, r.cos);
+  if ((decided & 1u) == 0) r.sin = accurate::sin(x);
+  if ((decided & 2u) == 0) r.cos = accurate::cos(x);
+  return r;
+}
 
 KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -117,15 +117,15 @@ inline double signOfBit(unsigned n, unsigned bit) {
 
 // sin(x) for a reduction with n + 256 for cos(x): a double-double with
 // relative error below kSinCosErr plus the reduction's absolute error
-// (|sin'| <= 1).
-inline DD sinOf(const Reduced& red, unsigned n) {
+// (|sin'| <= 1). sincos passes both turns the same powers of r.
+inline DD sinOf(unsigned n, const Powers& p) {
   const double* t = kSinCosTable[n & 255];
   const unsigned odd = (n >> 8) & 1u;  // cos(a + r) = C (1 + c) - S (r + s)
   const double* a = t + 2 * odd;
   const double* b = t + 2 * (1 - odd);
   const double sb = signOfBit(n, 8);
   const double sign = signOfBit(n, 9);
-  const DD f = combine(a[0], a[1], sb * b[0], sb * b[1], powers(red.r));
+  const DD f = combine(a[0], a[1], sb * b[0], sb * b[1], p);
   return {sign * f.hi, sign * f.lo};
 }
 

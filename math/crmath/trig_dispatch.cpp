@@ -7,6 +7,7 @@ namespace kavrix::cr {
 
 double sin(double x) { return isa::trig().sin(x); }
 double cos(double x) { return isa::trig().cos(x); }
+SinCos sincos(double x) { return isa::trig().sincos(x); }
 double tan(double x) { return isa::trig().tan(x); }
 double atan(double x) { return isa::trig().atan(x); }
 double asin(double x) { return isa::trig().asin(x); }

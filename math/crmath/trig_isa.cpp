@@ -10,8 +10,9 @@ extern const Trig kFma = {
 #else
 extern const Trig kSse2 = {
 #endif
-    fast::sin,  fast::cos,  fast::tan,  fast::atan,  fast::asin,  fast::acos,  fast::atan2,
-    whole::sin, whole::cos, whole::tan, whole::atan, whole::asin, whole::acos, whole::atan2,
+    fast::sin,  fast::cos,  fast::sincos,  fast::tan,  fast::atan,  fast::asin,  fast::acos,
+    fast::atan2, whole::sin, whole::cos, whole::sincos, whole::tan, whole::atan, whole::asin,
+    whole::acos, whole::atan2,
 };
 
 }  // namespace kavrix::cr::isa

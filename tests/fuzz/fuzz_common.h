@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 
 namespace kxfuzz {
 

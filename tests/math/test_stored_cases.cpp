@@ -195,6 +195,14 @@ TEST(StoredResults, SameBitsFromEachInstructionSetsBuild) {
         ++checked;
         if (bitsOf(r) != c.want) bad += describe(c, bitsOf(r)) + "\n";
       }
+    // sincos gives the stored bits of both, from its one reduction.
+    for (const Case& c : cases) {
+      const bool sine = std::strcmp(c.fn->name, "sin") == 0;
+      if (!sine && std::strcmp(c.fn->name, "cos") != 0) continue;
+      const cr::SinCos r = t.sincos(fromBits(c.x));
+      const double got = sine ? r.sin : r.cos;
+      if (bitsOf(got) != c.want) bad += std::string("sincos: ") + describe(c, bitsOf(got)) + "\n";
+    }
     EXPECT_GE(checked, std::size(fns) * 200u) << b.name;
     EXPECT_TRUE(bad.empty()) << b.name << ":\n" << bad;
   }

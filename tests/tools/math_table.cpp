@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/graph/host.h"
+#include "hostsim/host/host.h"
 #include "math/crmath/crmath.h"
 
 namespace {

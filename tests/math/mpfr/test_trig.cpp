@@ -371,6 +371,40 @@ TEST(Trig, NearMidpoints) {
   }
 }
 
+// sincos shares one reduction between the two results, and must give
+// exactly sin's and cos's bits (checked against MPFR above) over their
+// ranges and hard cases, its fast path deciding each where theirs does.
+TEST(Trig, SinCosGivesTheBitsOfSinAndCos) {
+  std::vector<double> xs;
+  for (const UnaryCase& c : unaryCases(fnsOf(isa::kSse2)))
+    if (std::string(c.fn.name) == "sin") {
+      const std::vector<double> part = c.domain.args();
+      xs.insert(xs.end(), part.begin(), part.end());
+    }
+  for (const HardCase& h : kHardCases)
+    if (std::string(h.name) == "sin" || std::string(h.name) == "cos") xs.push_back(h.x);
+  for (const Isa& is : isas()) {
+    const isa::Trig& t = *is.trig;
+    std::vector<std::string> bad;
+    for (double x : xs) {
+      double s = 0, c = 0, fs = 0, fc = 0;
+      const unsigned decided = t.fastSinCos(x, s, c);
+      const unsigned want = (t.fastSin(x, fs) ? 1u : 0u) | (t.fastCos(x, fc) ? 2u : 0u);
+      const bool sameFast = decided == want && ((want & 1u) == 0 || bitsOf(s) == bitsOf(fs)) &&
+                            ((want & 2u) == 0 || bitsOf(c) == bitsOf(fc));
+      const cr::SinCos r = t.sincos(x), d = cr::sincos(x);
+      const bool same = bitsOf(r.sin) == bitsOf(t.sin(x)) && bitsOf(r.cos) == bitsOf(t.cos(x)) &&
+                        bitsOf(d.sin) == bitsOf(r.sin) && bitsOf(d.cos) == bitsOf(r.cos);
+      if ((!sameFast || !same) && bad.size() < 10) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%a: %s", x, same ? "fast path differs" : "result differs");
+        bad.push_back(text);
+      }
+    }
+    EXPECT_TRUE(bad.empty()) << is.name << ":\n" << ::testing::PrintToString(bad);
+  }
+}
+
 TEST(Trig, Atan2OverQuadrantsAndScales) {
   struct Domain {
     const char* name;

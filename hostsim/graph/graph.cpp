@@ -1,4 +1,4 @@
-// The host: its module, nodes, connections and time.
+// The graph: its module, nodes, connections and time.
 #include <algorithm>
 #include <unordered_set>
 
@@ -29,27 +29,35 @@ Output* Node::output(std::string_view name, int occurrence) const {
   return portNamed(outputs, name, occurrence);
 }
 
-Host::Host() : impl_(std::make_unique<Impl>()) {
+Graph::Graph() : impl_(std::make_unique<Impl>()) {
   impl_->self = this;
 }
 
-std::unique_ptr<Host> Host::open(const std::string& path, const HostOptions& options,
-                                 std::string* error) {
+std::unique_ptr<Graph> Graph::open(const std::string& path, const HostOptions& options,
+                                   std::string* error) {
+  std::unique_ptr<Graph> graph(new Graph());
+  if (!graph->start(path, options, error)) return nullptr;
+  return graph;
+}
+
+bool Graph::start(const std::string& path, const HostOptions& options, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
-  std::unique_ptr<Host> host(new Host());
-  Impl& impl = *host->impl_;
+  Impl& impl = *impl_;
   impl.options = options;
   impl.failAt = options.failServiceCall;
-  if (!impl.claimSlot(error)) return nullptr;
+  if (!impl.claimSlot(error)) return false;
   impl.fillServiceRecords();
 
   impl.module = LoadedModule::open(path, error);
-  if (impl.module == nullptr) return nullptr;
-  return host;
+  return impl.module != nullptr;
 }
 
-Host::~Host() {
+Graph::~Graph() {
+  close();
+}
+
+void Graph::close() {
   Impl& impl = *impl_;
   // Closing the scene: every node goes, without input events.
   for (auto& node : impl.nodes) {
@@ -63,66 +71,76 @@ Host::~Host() {
   impl.releaseSlot();
 }
 
-const KxModuleDescriptor& Host::descriptor() const {
+const KxModuleDescriptor& Graph::descriptor() const {
   return impl_->module->descriptor();
 }
-void* Host::startupValue() const {
+void* Graph::startupValue() const {
   return impl_->module->startupValue();
 }
-const std::vector<ServerInfo>& Host::servers() const {
+const std::vector<ServerInfo>& Graph::servers() const {
   return impl_->module->servers();
 }
 
-const ServerInfo* Host::findServer(std::string_view className, std::string_view name) const {
+const ServerInfo* Graph::findServer(std::string_view className, std::string_view name) const {
   return impl_->server(className, name);
 }
 
 // ---- Services
 
-void Host::refuse(const std::string& service) {
+void Graph::refuse(const std::string& service) {
   if (!impl_->isRefused(service)) impl_->options.refused.push_back(service);
 }
 
-void Host::allow(const std::string& service) {
+void Graph::allow(const std::string& service) {
   auto& refused = impl_->options.refused;
   refused.erase(std::remove(refused.begin(), refused.end(), service), refused.end());
 }
 
-void Host::setSystemId(uintptr_t id) {
+void Graph::offerService(const char* name, void* record) {
+  impl_->offered.emplace_back(name, record);
+}
+int Graph::entrySlot() const {
+  return impl_->slot;
+}
+bool Graph::deepGraph() const {
+  return impl_->deepGraph();
+}
+
+void Graph::setSystemId(uintptr_t id) {
   impl_->options.systemId = id;
 }
-KxGlobalFunc Host::global() const {
+KxGlobalFunc Graph::global() const {
   return impl_->global;
 }
-const std::vector<std::string>& Host::serviceRequests() const {
+const std::vector<std::string>& Graph::serviceRequests() const {
   return impl_->serviceRequests;
 }
-void Host::clearServiceRequests() {
+void Graph::clearServiceRequests() {
   impl_->serviceRequests.clear();
 }
-const std::vector<std::string>& Host::callLog() const {
+const std::vector<std::string>& Graph::callLog() const {
   return impl_->callLog;
 }
-void Host::clearCallLog() {
+void Graph::clearCallLog() {
   impl_->callLog.clear();
 }
-int Host::instanceUpdateCount() const {
+int Graph::instanceUpdateCount() const {
   return impl_->instanceUpdateCount;
 }
 
-uint64_t Host::serviceCalls() const {
+uint64_t Graph::serviceCalls() const {
   return impl_->serviceCalls.load(std::memory_order_relaxed);
 }
-uint64_t Host::serviceFailures() const {
+uint64_t Graph::serviceFailures() const {
   return impl_->serviceFailures.load(std::memory_order_relaxed);
 }
-void Host::failServiceCall(uint64_t n) {
+void Graph::failServiceCall(uint64_t n) {
   impl_->failAt.store(n == 0 ? 0 : serviceCalls() + n, std::memory_order_relaxed);
 }
 
 // ---- Activation
 
-int32_t Host::activateHandler(std::string_view server, HandlerSlots& slots) {
+int32_t Graph::activateHandler(std::string_view server, HandlerSlots& slots) {
   const ServerInfo* info = impl_->server("NodeHandler", server);
   if (info == nullptr || info->activate == nullptr) return -1;
   slots.handler.inst = &slots.inst;
@@ -131,7 +149,7 @@ int32_t Host::activateHandler(std::string_view server, HandlerSlots& slots) {
   return info->activate(impl_->options.handlerVersion, impl_->global, &slots.handler, nullptr);
 }
 
-int32_t Host::activateInterface(std::string_view server, KxNodeInterface& record) {
+int32_t Graph::activateInterface(std::string_view server, KxNodeInterface& record) {
   const ServerInfo* info = impl_->server("NodeInterface", server);
   if (info == nullptr || info->activate == nullptr) return -1;
   return info->activate(impl_->options.interfaceVersion, impl_->global, &record, nullptr);
@@ -139,7 +157,7 @@ int32_t Host::activateInterface(std::string_view server, KxNodeInterface& record
 
 // ---- Nodes
 
-std::unique_ptr<Node> Host::Impl::makeNode() {
+std::unique_ptr<Node> Graph::Impl::makeNode() {
   auto node = std::make_unique<Node>();
   node->host = self;
   node->serial = nextSerial++;
@@ -149,12 +167,12 @@ std::unique_ptr<Node> Host::Impl::makeNode() {
   return node;
 }
 
-Node* Host::Impl::keep(std::unique_ptr<Node> node) {
+Node* Graph::Impl::keep(std::unique_ptr<Node> node) {
   nodes.push_back(std::move(node));
   return nodes.back().get();
 }
 
-void Host::Impl::release(Node& node) {
+void Graph::Impl::release(Node& node) {
   if (!node.constant && node.instance != nullptr && node.handler.inst->destroy != nullptr) {
     node.handler.inst->destroy(node.instance);
   }
@@ -164,7 +182,7 @@ void Host::Impl::release(Node& node) {
   for (const auto& input : node.inputs) inputEvents.erase(input.get());
 }
 
-void Host::Impl::keepCallbacks(const ServerInfo& info, Node* node) {
+void Graph::Impl::keepCallbacks(const ServerInfo& info, Node* node) {
   // Before any throw, the node points at a record that stays.
   node->handler.inst = &noCallbacks.inst;
   node->handler.rend = &noCallbacks.rend;
@@ -183,7 +201,7 @@ void Host::Impl::keepCallbacks(const ServerInfo& info, Node* node) {
   node->handler.rend = const_cast<KxRenderFuncs*>(&same->rend);
 }
 
-bool Host::Impl::activateAndCreate(const ServerInfo& info, Node* node, std::string* error) {
+bool Graph::Impl::activateAndCreate(const ServerInfo& info, Node* node, std::string* error) {
   const std::string& name = node->server;
   const uint64_t failuresBefore = threadServiceFailures();
   activation = Callbacks{};
@@ -218,7 +236,7 @@ bool Host::Impl::activateAndCreate(const ServerInfo& info, Node* node, std::stri
   return true;
 }
 
-Node* Host::createNode(std::string_view server, std::string* error) {
+Node* Graph::createNode(std::string_view server, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   const std::string name(server);
@@ -248,7 +266,7 @@ Node* Host::createNode(std::string_view server, std::string* error) {
   return impl_->keep(std::move(node));
 }
 
-Node* Host::createConstant(const Value& value) {
+Node* Graph::createConstant(const Value& value) {
   std::unique_ptr<Node> node = impl_->makeNode();
   node->constant = true;
   node->constantValue = value;
@@ -263,7 +281,7 @@ Node* Host::createConstant(const Value& value) {
   return impl_->keep(std::move(node));
 }
 
-Node* Host::createSpot() {
+Node* Graph::createSpot() {
   static constexpr struct {
     const char* name;
     int32_t type;
@@ -288,12 +306,12 @@ Node* Host::createSpot() {
   return impl_->keep(std::move(node));
 }
 
-void Host::setConstant(Node* node, const Value& value) {
+void Graph::setConstant(Node* node, const Value& value) {
   if (node == nullptr || !node->constant || node->spot) return;
   node->constantValue = convert(value, node->outputs.front()->type);
 }
 
-Node* Host::copyNode(Node* source, std::string* error) {
+Node* Graph::copyNode(Node* source, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   if (source == nullptr) {
@@ -314,7 +332,7 @@ Node* Host::copyNode(Node* source, std::string* error) {
   return node;
 }
 
-void Host::destroyNode(Node* node) {
+void Graph::destroyNode(Node* node) {
   if (node == nullptr || node->host != this) return;
   for (auto& input : node->inputs) {
     if (input->source != nullptr) {
@@ -335,11 +353,11 @@ void Host::destroyNode(Node* node) {
                            [&](const auto& held) { return held.get() == node; }));
 }
 
-const std::vector<std::unique_ptr<Node>>& Host::nodes() const {
+const std::vector<std::unique_ptr<Node>>& Graph::nodes() const {
   return impl_->nodes;
 }
 
-const InputEvents& Host::inputEvents(const Input* input) const {
+const InputEvents& Graph::inputEvents(const Input* input) const {
   static const InputEvents kNone;
   const auto found = impl_->inputEvents.find(input);
   return found != impl_->inputEvents.end() ? found->second : kNone;
@@ -347,14 +365,14 @@ const InputEvents& Host::inputEvents(const Input* input) const {
 
 // ---- Connections
 
-void Host::Impl::fireInputEvent(Input* input, int32_t event) {
+void Graph::Impl::fireInputEvent(Input* input, int32_t event) {
   if (options.record) inputEvents[input].emplace_back(event, input->type);
   if (input->event != nullptr && input->node->instance != nullptr) {
     input->event(input->node->instance, input, event, input->type);
   }
 }
 
-void Host::Impl::unlink(Input* input) {
+void Graph::Impl::unlink(Input* input) {
   Output* source = input->source;
   if (source == nullptr) return;
   auto& targets = source->targets;
@@ -400,7 +418,7 @@ std::string portText(const std::string& name, int32_t type) {
 
 }  // namespace
 
-bool Host::connect(Output* from, Input* to, std::string* error) {
+bool Graph::connect(Output* from, Input* to, std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   if (from == nullptr || to == nullptr) {
@@ -433,7 +451,7 @@ bool Host::connect(Output* from, Input* to, std::string* error) {
   return true;
 }
 
-bool Host::connect(Node* from, std::string_view output, Node* to, std::string_view input,
+bool Graph::connect(Node* from, std::string_view output, Node* to, std::string_view input,
                    std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
@@ -454,7 +472,7 @@ bool Host::connect(Node* from, std::string_view output, Node* to, std::string_vi
   return connect(out, in, error);
 }
 
-void Host::disconnect(Input* to) {
+void Graph::disconnect(Input* to) {
   if (to == nullptr || to->source == nullptr || to->node->host != this) return;
   impl_->unlink(to);
   impl_->fireInputEvent(to, kInputDisconnected);
@@ -462,12 +480,12 @@ void Host::disconnect(Input* to) {
 
 // ---- Time and scene
 
-void Host::setFramesPerSecond(double fps) {
+void Graph::setFramesPerSecond(double fps) {
   impl_->sceneInfo.framesPerSecond = fps;
   impl_->timeInfo.time = double(impl_->timeInfo.frame) / fps;
 }
 
-void Host::setFrame(int32_t frame) {
+void Graph::setFrame(int32_t frame) {
   KxTimeInfo& time = impl_->timeInfo;
   if (frame == time.frame) return;
   time.frame = frame;
@@ -480,10 +498,10 @@ void Host::setFrame(int32_t frame) {
   }
 }
 
-const KxTimeInfo& Host::timeInfo() const {
+const KxTimeInfo& Graph::timeInfo() const {
   return impl_->timeInfo;
 }
-KxTimeInfo& Host::mutableTimeInfo() {
+KxTimeInfo& Graph::mutableTimeInfo() {
   return impl_->timeInfo;
 }
 

@@ -1,0 +1,116 @@
+// The graph's records: values, ports, nodes and the options of a host.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/host_api.h"
+
+namespace hostsim {
+
+class Graph;
+
+// A value in the layout of one of the four data types.
+struct Value {
+  int32_t type = KX_TYPE_SCALAR;
+  int32_t i = 0;                  // integer (beside the type: no padding)
+  double v[3] = {0.0, 0.0, 0.0};  // scalar in v[0]; colour and vector in v[0..2]
+
+  static Value scalar(double x);
+  static Value vector(double x, double y, double z);
+  static Value color(double r, double g, double b);
+  static Value integer(int32_t n);
+};
+
+// Whether an output of type `from` may feed an input of type `to`: the same
+// type, colour and vector either way, scalar or integer into any type, but
+// no colour or vector into a scalar or integer.
+bool convertible(int32_t from, int32_t to);
+// `value` in the layout of `type`: a scalar or integer fills all three
+// components; a scalar becomes an integer cut toward zero, saturated to the
+// 32-bit range, NaN as 0.
+Value convert(const Value& value, int32_t type);
+
+// The event codes this host passes to a module's input-event callback.
+enum InputEvent : int32_t { kInputConnected = 1, kInputDisconnected = 2 };
+
+struct Node;
+struct Output;
+
+struct Input {
+  Node* node = nullptr;
+  size_t index = 0;
+  int32_t type = 0;
+  // Input-evaluate answers 0 and leaves the destination as it was, as a host
+  // does for a connected input whose source could not be evaluated; the
+  // sample itself goes on (a test hook).
+  bool failsEvaluation = false;
+  std::string name;
+  KxInputEventFunc event = nullptr;
+  Output* source = nullptr;  // connected output, or null
+};
+
+// The (event, type) of every input event fired at one input.
+using InputEvents = std::vector<std::pair<int32_t, int32_t>>;
+
+struct Output {
+  Node* node = nullptr;
+  size_t index = 0;
+  int32_t type = 0;
+  std::string name;
+  std::vector<Input*> targets;  // inputs it feeds, in connection order
+  size_t slot = 0;              // index of its entry in a sample's value cache
+};
+
+// The outputs of a spot node, in order: Position and Normal (vectors), U and
+// V (scalars).
+enum SpotOutput : size_t { kSpotPosition = 0, kSpotNormal = 1, kSpotU = 2, kSpotV = 3 };
+
+struct Node {
+  Graph* host = nullptr;
+  uint64_t serial = 0;  // unique per host
+  std::string server;   // server name, or "" for a host node
+  bool constant = false;  // a host node: a constant, or a spot when `spot` is set
+  bool spot = false;      // the sample's surface geometry (Sampler); 0 where none
+  Value constantValue;  // for host constants
+
+  // handler.inst and handler.rend point at the host's records of what the
+  // activation filled in, one for all nodes that got the same callbacks.
+  KxNodeHandler handler{};
+  KxInstance instance = nullptr;
+
+  int32_t colour[3] = {0, 0, 0};
+  bool colourSet = false;
+  int32_t previewMode = 0;
+  std::vector<std::unique_ptr<Input>> inputs;
+  std::vector<std::unique_ptr<Output>> outputs;
+  int itemRecord = 0;  // stands for the host's item functions
+  // Calls of the module's evaluate for this node; safe to read while evaluating.
+  std::atomic<uint64_t> evaluateCount{0};
+
+  // The k-th (1-based) port of that name, or null.
+  Input* input(std::string_view name, int occurrence = 1) const;
+  Output* output(std::string_view name, int occurrence = 1) const;
+};
+
+struct HostOptions {
+  std::vector<std::string> refused;  // service names the global function answers with null
+  uintptr_t systemId = 0;            // what "System ID" reports
+  double framesPerSecond = 24.0;
+  int32_t handlerVersion = 4;    // version passed to "NodeHandler" activation
+  int32_t interfaceVersion = 4;  // version passed to "NodeInterface" activation
+  // The service call (counted from 1 after open) that fails as if memory had
+  // run out; 0 for none. See Graph::failServiceCall.
+  uint64_t failServiceCall = 0;
+  // Keep the call log, the service requests and every input's events for
+  // tests to read. They grow with every node made; a host for large scenes
+  // turns them off.
+  bool record = true;
+};
+
+}  // namespace hostsim
