@@ -62,9 +62,10 @@ template <bool kWithLow>
   using namespace expdata;
   // k rounds zh kInvStep (rounded) to the nearest integer, ties to even: in
   // the baseline by adding 1.5 * 2^52, which leaves it in the low bits; in
-  // the FMA build (AVX, so SSE4.1) by the rounding instruction. The same k.
+  // the FMA build (AVX, so SSE4.1) by the rounding instruction, in the
+  // thread's rounding mode like the shifter's addition. The same k.
 #if defined(KAVRIX_CR_FMA)
-  const double kd = __builtin_roundeven(zh * kInvStep);
+  const double kd = __builtin_nearbyint(zh * kInvStep);
   const int64_t k = static_cast<int64_t>(kd);
 #else
   constexpr double kShifter = 0x1.8p52;
