@@ -73,12 +73,10 @@ void destroyInstance(KxInstance inst) {
   alignedRelease(node);
 }
 
-void readScalarPair(void* access, KxInputID first, KxInputID second, double firstDefault,
+void readScalarPair(const HostCall* access, KxInputID first, KxInputID second, double firstDefault,
                     double secondDefault, double pair[2]) {
-  pair[0] = firstDefault;
-  pair[1] = secondDefault;
-  evaluateInput(first, access, &pair[0]);
-  evaluateInput(second, access, &pair[1]);
+  pair[0] = inputOverDefault(access, first, firstDefault);
+  pair[1] = inputOverDefault(access, second, secondDefault);
 }
 
 }  // namespace kavrix

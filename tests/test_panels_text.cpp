@@ -24,7 +24,7 @@ Opened openPanelOf(const char* server) {
   if (!o.host) return o;
   o.node = kxtest::make(*o.host, server);
   if (o.node == nullptr) return o;
-  EXPECT_EQ(o.host->openPanel(o.node, &o.panel), 0);
+  EXPECT_EQ(o.host->openPanel(o.node, &o.panel), KX_ACTIVATE_OK);
   EXPECT_NE(o.panel, nullptr);
   return o;
 }

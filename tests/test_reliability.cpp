@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostsim/scene/scene.h"
+#include "panels/controls/node.h"
 #include "tests/alloc_hooks.h"
 #include "tests/kavrix_test.h"
 
@@ -387,7 +388,7 @@ TEST(ServiceFailure, APanelMadeWhileACallFailsIsNeverHandedOver) {
   auto reference = kxtest::openHost();
   ASSERT_TRUE(reference);
   hostsim::Panel* whole = nullptr;
-  ASSERT_EQ(reference->openPanel(kxtest::make(*reference, "KxMs_ADD"), &whole), 0);
+  ASSERT_EQ(reference->openPanel(kxtest::make(*reference, "KxMs_ADD"), &whole), KX_ACTIVATE_OK);
   ASSERT_NE(whole, nullptr);
 
   auto host = kxtest::openHost();
@@ -481,12 +482,13 @@ TEST(FamilyValues, ScenesAndPanelsCannotOverwriteThem) {
   ASSERT_EQ(host->save(root).size(), 1u);  // VAL0 only
 
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host->openPanel(root, &panel), 0);
+  ASSERT_EQ(host->openPanel(root, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   double bytes[3] = {1.0, 2.0, 3.0};
-  for (uint32_t id : {0x8010u, 0x8011u, 0x8013u, 0x8014u, 0x8015u}) {
+  for (uint32_t id : {kavrix::kControlOption0, kavrix::kControlOption1, kavrix::kControlInputInt0,
+                      kavrix::kControlInputInt1, kavrix::kControlExtraValue}) {
     EXPECT_EQ(panel->get(panel->bound, id), nullptr) << std::hex << id;
-    EXPECT_EQ(panel->set(panel->bound, id, bytes), 0) << std::hex << id;
+    EXPECT_EQ(panel->set(panel->bound, id, bytes), KX_PANEL_SET_REFUSED) << std::hex << id;
   }
   EXPECT_EQ(kxtest::scalarOut(*host, root), 3.0);
 
@@ -579,7 +581,7 @@ TEST(ConcurrentEvaluation, EightThreadsSeeTheSerialResults) {
     // Panel switches and time are set before, never during, the run.
     for (Node* view : graph.views) {
       hostsim::Panel* panel = nullptr;
-      ASSERT_EQ(host->openPanel(view, &panel), 0);
+      ASSERT_EQ(host->openPanel(view, &panel), KX_ACTIVATE_OK);
       ASSERT_NE(panel, nullptr);
       for (uint32_t id : {0x8001u, 0x8002u, 0x8003u})
         host->panelEdit(panel, id, Value::integer(int32_t((seed + id) & 1)));

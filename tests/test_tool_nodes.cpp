@@ -300,7 +300,7 @@ TEST(ToolNoisyChan, NeedsTextureFunctions) {
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   Host::HandlerSlots slots;
-  EXPECT_EQ(host->activateHandler("KxT_NOIS", slots), 2);
+  EXPECT_EQ(host->activateHandler("KxT_NOIS", slots), KX_ACTIVATE_NO_SERVICE);
   std::string error;
   EXPECT_EQ(host->createNode("KxT_NOIS", &error), nullptr);
   EXPECT_NE(kxtest::make(*host, "KxT_MAPR"), nullptr);

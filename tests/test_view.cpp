@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "hostsim/drawing/render.h"
-#include "tests/kavrix_test.h"
 #include "nodes/view/view_nodes.h"
+#include "panels/controls/view.h"
+#include "tests/kavrix_test.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr int32_t kWidth = 100;
 constexpr int32_t kHeight = 80;
 
-constexpr uint32_t kShowHex = 0x8001;
-constexpr uint32_t kShowDegS = 0x8002;
-constexpr uint32_t kShowDegV = 0x8003;
+constexpr uint32_t kShowHex = kavrix::kControlShowHex;
+constexpr uint32_t kShowDegS = kavrix::kControlShowDegS;
+constexpr uint32_t kShowDegV = kavrix::kControlShowDegV;
 
 // One line per call, colour words in hexadecimal: easy to read in a failure.
 std::string describe(const DrawCall& call) {
@@ -60,7 +61,7 @@ std::string grey(int32_t y, const std::string& text) {
 // Turns a switch the way a user does: through the node's option panel.
 void setSwitch(Host& host, Node* node, uint32_t id, int32_t on) {
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host.openPanel(node, &panel), 0);
+  ASSERT_EQ(host.openPanel(node, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   host.panelEdit(panel, id, Value::integer(on));
 }
@@ -422,7 +423,7 @@ TEST(View, PanelEditsReachTheHostAndDestroyClosesThePanel) {
   ASSERT_NE(withoutPanel, nullptr);
 
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host->openPanel(withPanel, &panel), 0);
+  ASSERT_EQ(host->openPanel(withPanel, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   const int updates = host->instanceUpdateCount();
   host->panelEdit(panel, kShowHex, Value::integer(1));
@@ -469,7 +470,6 @@ std::vector<int> greyRows(const hostsim::Image& image, int x0, int x1) {
 }
 
 TEST(View, RenderedPreviewShowsLinesAndTextRows) {
-  if (!hostsim::imagesAvailable()) GTEST_SKIP() << "host built without Cairo";
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   Node* node = kxtest::make(*host, "KxT_VIEW");

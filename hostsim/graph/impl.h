@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "hostsim/common/fp_state.h"
 #include "hostsim/graph/graph.h"
 #include "hostsim/loader/module.h"
 
@@ -132,6 +133,7 @@ inline uint64_t& threadServiceFailures() {
 template <typename Result, typename Body>
 Result serviceCall(Graph::Impl* host, Result failed, Body&& body,
                    uint64_t* local = nullptr) noexcept {
+  noteFpStateInService();
   try {
     if (host != nullptr) host->countServiceCall(local);
     return body();

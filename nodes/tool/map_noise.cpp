@@ -109,15 +109,10 @@ KX_EVALUATE(evaluateMapRange) {
   const auto* n = static_cast<const NodeInstance*>(inst);
   double v[kMapRangeInputs];
   for (int k = 0; k < kMapRangeInputs; ++k) {
-    v[k] = n->values[k];
-    if (inputConnected(n->inputs[k])) {
-      double connected = 0.0;
-      evaluateInput(n->inputs[k], access, &connected);
-      v[k] = connected;
-    }
+    v[k] = inputAskedFirst(access, n->inputs[k], n->values[k]);
   }
   const double result = mapRange(v, n->extra.i[kMapStMode], n->extra.i[kMapEdMode]);
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_CREATE(createNoisyChan) {
@@ -136,15 +131,14 @@ KX_EVALUATE(evaluateNoisyChan) {
   const auto* n = static_cast<const NodeInstance*>(inst);
   double v[kNoiseInputs];
   for (int k = 0; k < kNoiseInputs; ++k) {
-    v[k] = n->values[k];
-    evaluateInput(n->inputs[k], access, &v[k]);
+    v[k] = inputOverDefault(access, n->inputs[k], n->values[k]);
   }
   const double t = n->extra.d;
   // Ten units along the first axis per second at speed 1.
   const double position[3] = {((t - v[kShift]) * v[kSpeed]) * 10.0, v[kPhase], 20.0};
-  const double noise = hostServices.textureFuncs->noise(position);
+  const double noise = access->fp.call(hostServices.textureFuncs->noise, position);
   const double result = (noise - 0.5) * v[kScale] + v[kOffset];
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 // Host's calling thread; evaluation reads whichever time was stored last.
