@@ -101,6 +101,13 @@ bool parseValue(std::string_view word, int32_t type, Value* value) {
   return true;
 }
 
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
+  return out;
+}
+
 std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
@@ -311,6 +318,8 @@ std::string writeSelftestData(const SelftestData& data) {
   for (const auto& block : data.nodes) {
     out << "node " << block.server << " " << block.family << " " << block.source;
     if (block.preview) out << " " << block.width << "x" << block.height;
+    for (const auto& [id, value] : block.settings)
+      out << "\nset " << hexWord(id, 4) << " " << value;
     out << "\nin" << portsText(block.inputs) << "\nout" << portsText(block.outputs) << "\n";
     int32_t frame = 0;
     double fps = 24.0;
@@ -411,7 +420,8 @@ bool parseSelftestData(std::string_view text, const std::string& file, SelftestD
     if (ended) return fail("text after the line \"end\"");
     const auto w = splitWords(line);
     const std::string_view key = w.empty() ? std::string_view() : w[0];
-    if (expect == Expect::In && key != "in") return fail("expected the node's \"in\" line");
+    if (expect == Expect::In && key != "in" && key != "set")
+      return fail("expected the node's \"in\" line");
     if (expect == Expect::Out && key != "out") return fail("expected the node's \"out\" line");
     if (key == "node") {
       if (!data->math.empty() || haveScene)
@@ -439,6 +449,14 @@ bool parseSelftestData(std::string_view text, const std::string& file, SelftestD
       frame = 0;
       fps = 24.0;
       expect = Expect::In;
+    } else if (key == "set") {
+      if (expect != Expect::In) return fail("a \"set\" line outside a node's head");
+      uint64_t id = 0;
+      int32_t value = 0;
+      if (w.size() != 3 || !w[1].starts_with("0x") ||
+          !parseHex(lowerCase(w[1].substr(2)), 4, &id) || !parseInt32(w[2], &value))
+        return fail("expected \"set 0xID VALUE\" (a control's 4 hex digits, a whole number)");
+      block->settings.emplace_back(uint32_t(id), value);
     } else if (key == "in" || key == "out") {
       if (expect == Expect::Any)
         return fail("an \"" + std::string(key) + "\" line outside a node's head");

@@ -43,6 +43,9 @@ struct NodeBlock {
   std::string server;
   std::string family;  // "scalar", "vector", "matrix", "tool" or "view"
   std::string source;  // where the expected bits come from: "mpfr" or "linux"
+  // Panel controls edited on a new node before its cases (a choice's item
+  // or a switch), one option setting of the node type per block.
+  std::vector<std::pair<uint32_t, int32_t>> settings;
   std::vector<SelftestPort> inputs, outputs;
   bool preview = false;  // a View node: cases store the preview's text
   int32_t width = 0, height = 0;

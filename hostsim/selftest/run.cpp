@@ -5,9 +5,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "hostsim/common/numbers.h"
+#include "hostsim/common/text.h"
 #include "hostsim/drawing/surface.h"
 #include "hostsim/scene/scene.h"
 #include "hostsim/selftest/sha256.h"
@@ -31,6 +34,10 @@ double fixedNoise(const double point[3]) noexcept {
     h ^= h >> 31;
   }
   return double(h >> 11) * 0x1p-53;
+}
+
+std::string settingText(uint32_t id, int32_t value) {
+  return "control " + hexWord(id, 4) + " set to " + std::to_string(value);
 }
 
 std::string familyTitle(const std::string& family) {
@@ -134,10 +141,29 @@ class Worker {
     host_->setFrame(frame);
   }
 
-  Probe* probe(const NodeBlock& block) {
-    auto found = probes_.find(block.server);
+  // The block's option settings, edited through the node's panel as a user
+  // would; false with `why` when the panel refuses one.
+  bool applySettings(Node* node, const NodeBlock& block, std::string* why) {
+    if (block.settings.empty()) return true;
+    Panel* panel = nullptr;
+    host_->openPanel(node, &panel);
+    if (panel == nullptr) {
+      *why = "it has no option panel for its settings";
+      return false;
+    }
+    for (const auto& [id, value] : block.settings)
+      if (host_->panelEdit(panel, id, Value::integer(value)) != KX_PANEL_SET_STORED) {
+        *why = "its panel refuses " + settingText(id, value);
+        return false;
+      }
+    return true;
+  }
+
+  Probe* probe(size_t index) {
+    auto found = probes_.find(index);
     if (found != probes_.end()) return &found->second;
-    Probe& p = probes_[block.server];
+    const NodeBlock& block = shared_->data->nodes[index];
+    Probe& p = probes_[index];
     std::string error;
     p.node = host_->createNode(block.server, &error);
     if (p.node == nullptr) {
@@ -156,15 +182,20 @@ class Worker {
       p.constants.push_back(constant);
     }
     p.bare = host_->createNode(block.server, &error);
-    if (p.bare == nullptr) p.broken = "the module does not make a second one: " + error;
+    if (p.bare == nullptr) {
+      p.broken = "the module does not make a second one: " + error;
+      return &p;
+    }
+    if (!applySettings(p.node, block, &p.broken)) return &p;
+    applySettings(p.bare, block, &p.broken);
     return &p;
   }
 
   Probe* mathProbe(const MathNode& math) {
     const std::string key = std::string("math ") + math.server;
-    auto found = probes_.find(key);
-    if (found != probes_.end()) return &found->second;
-    Probe& p = probes_[key];
+    auto found = mathProbes_.find(key);
+    if (found != mathProbes_.end()) return &found->second;
+    Probe& p = mathProbes_[key];
     std::string error;
     p.node = host_->createNode(math.server, &error);
     if (p.node == nullptr) {
@@ -199,7 +230,7 @@ class Worker {
   void runNodes(const Unit& unit, size_t state) {
     const NodeBlock& block = shared_->data->nodes[unit.block];
     NodeBlock& actual = shared_->actual->nodes[unit.block];
-    Probe* p = probe(block);
+    Probe* p = probe(unit.block);
     const FpState& fp = shared_->options->states[state];
     for (size_t k = unit.begin; k < unit.end; ++k) {
       const NodeCase& c = block.cases[k];
@@ -209,6 +240,7 @@ class Worker {
       d.state = state;
       d.family = familyTitle(block.family);
       d.what = shared_->names[block.server];
+      for (const auto& [id, value] : block.settings) d.what += ", " + settingText(id, value);
       if (!p->broken.empty()) {
         shared_->differs[state][number] = 1;
         d.expected = "the node type";
@@ -316,7 +348,8 @@ class Worker {
   size_t noted_ = 0;
   std::unique_ptr<Host> host_;
   double fps_ = 24.0;
-  std::map<std::string, Probe> probes_;
+  std::map<size_t, Probe> probes_;  // by node block
+  std::map<std::string, Probe> mathProbes_;
 };
 
 // The file's scene rendered on every stored surface, in the default state.
@@ -460,11 +493,12 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
   std::map<std::string, SelftestFamily> families;
   const char* order[] = {"scalar nodes", "vector nodes", "matrix nodes", "tool nodes", "previews"};
   size_t number = 0;
+  std::set<std::string> servers;
   for (const auto& block : data.nodes) {
     SelftestFamily& f = families[familyTitle(block.family)];
     f.name = familyTitle(block.family);
     f.items = "node types";
-    ++f.itemCount;
+    f.itemCount += servers.insert(block.server).second;
     f.cases += block.cases.size();
     for (size_t k = 0; k < block.cases.size(); ++k) f.differ += any[number++];
   }
@@ -486,7 +520,7 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
   for (uint8_t d : renderDiffers) render.differ += d;
   report->families.push_back(render);
 
-  report->nodeTypes = data.nodes.size();
+  report->nodeTypes = servers.size();
   report->cases = cases + data.renders.size();
   report->differ = missing;
   for (const auto& f : report->families) report->differ += f.differ;
@@ -494,6 +528,20 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
                    [](const SelftestDifference& a, const SelftestDifference& b) {
                      return a.line != b.line ? a.line < b.line : a.state < b.state;
                    });
+  // One line per difference, with the other states it shows in.
+  std::vector<SelftestDifference> merged;
+  std::map<std::tuple<int, std::string, std::string>, size_t> seen;
+  for (auto& d : report->differences) {
+    const auto key = std::make_tuple(d.line, d.what, d.actual);
+    const auto found = seen.find(key);
+    if (found != seen.end()) {
+      ++merged[found->second].otherStates;
+      continue;
+    }
+    seen.emplace(key, merged.size());
+    merged.push_back(std::move(d));
+  }
+  report->differences = std::move(merged);
   if (report->differences.size() > options.reportLimit)
     report->differences.resize(options.reportLimit);
   report->fingerprint = fingerprintOf(report->actual);
