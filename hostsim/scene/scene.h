@@ -129,17 +129,18 @@ int occurrenceOf(const Node& node, const Output* output);
 
 const char* typeName(int32_t type);  // "colour", "scalar", "vector", "integer"
 
-// Makes the scene's nodes, loads their blocks, connects them and sets the
-// host's frame rate. A node the module refuses to make (its create fails),
-// or that fails to load, is reported in `problems` and left out with its
-// connections and watches;
-// the rest of the scene is still built. On any other failure `error` is
-// "FILE:LINE: message" and the nodes made so far stay on the host.
 // What of the parsed scene the loaded one keeps. A caller that never saves
 // needs no connections (the host holds them), and one that names no node
 // after the build needs no nodes either: they are dropped as the host's
 // records grow, so a large scene needs less memory.
 enum class SceneKept { All, NoConnections, NoNodesOrConnections };
+
+// Makes the scene's nodes, loads their blocks, connects them and sets the
+// host's frame rate. A node the module refuses to make (its create fails),
+// or that fails to load, is reported in `problems` and left out with its
+// connections and watches; the rest of the scene is still built. On any
+// other failure `error` is "FILE:LINE: message" and the nodes made so far
+// stay on the host.
 bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* error,
                 SceneKept kept = SceneKept::All);
 // The scene with every module node's blocks as its save callback writes

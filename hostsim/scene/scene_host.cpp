@@ -141,7 +141,8 @@ class NameIndex {
   bool sorted_ = true;
 };
 
-// Builds one scene on a host in three passes: nodes, connections, watches.
+// Builds one scene on a host in five passes: the names kept for messages, the
+// connections indexed, then the nodes, the connections, the watches and renders.
 class SceneBuilder {
  public:
   SceneBuilder(Graph& host, Scene scene, LoadedScene* loaded, std::string* error, SceneKept kept)
