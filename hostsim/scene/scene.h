@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +149,15 @@ bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* erro
 // whose save fails, with one "FILE:LINE: message" in `problems`.
 Scene captureScene(Graph& host, const LoadedScene& loaded,
                    std::vector<std::string>* problems = nullptr);
+// The same without a copy: the loaded scene's records take the saved blocks
+// (`loaded` keeps its host nodes, not its scene). `saved`, when given, sees
+// each module node as it was read beside the blocks it saved now, before
+// they replace the ones read.
+using SavedBlocks = std::function<void(const SceneNode& read, const Blocks& saved)>;
+Scene captureScene(Graph& host, LoadedScene&& loaded, std::vector<std::string>* problems,
+                   const SavedBlocks& saved = {});
+// What compareScenes says of a node whose blocks became `saved`.
+std::vector<std::string> blockChanges(const SceneNode& node, const Blocks& saved);
 
 // Differences between two scenes, one line each ("node a: block VAL0 ..."),
 // comments and line numbers aside; empty when they are the same.
