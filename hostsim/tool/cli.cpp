@@ -382,7 +382,7 @@ bool resolveOutputs(const Session& session, const std::vector<std::string>& refs
     hostsim::Output* output = node->output(ref.port, ref.occurrence);
     if (!output) {
       std::string list;
-      for (const auto& o : node->outputs) list += (list.empty() ? "" : ", ") + o->name;
+      for (const auto& o : node->outputs) list += (list.empty() ? "" : ", ") + std::string(o->name);
       *error = "node " + hostsim::inQuotes(ref.node) + " has no output " +
                hostsim::inQuotes(ref.port) +
                (list.empty() ? " (it has none)" : " (outputs: " + list + ")");
