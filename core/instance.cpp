@@ -71,7 +71,7 @@ void destroyInstance(KxInstance inst) {
   alignedRelease(node);
 }
 
-void readScalarPair(void* access, KxInputID first, KxInputID second, double firstDefault,
+void readScalarPair(const HostCall* access, KxInputID first, KxInputID second, double firstDefault,
                     double secondDefault, double pair[2]) {
   pair[0] = firstDefault;
   pair[1] = secondDefault;

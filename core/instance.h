@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/fp_state.h"
 #include "host/host_api.h"
 #include "host/services.h"
 #include "math/kernel.h"
@@ -120,28 +121,38 @@ void destroyInstance(KxInstance inst);
 
 // ---- Input access during evaluate [render-thread]
 
+// What an evaluate or a preview hands on to every call into the host: the
+// host's nodal access and the host's floating-point state.
+struct HostCall {
+  void* access;
+  HostFp fp;
+};
+
 inline const NodeInstance* nodeOf(KxInstance inst) {
   return static_cast<const NodeInstance*>(inst);
 }
 
-inline int32_t evaluateInput(KxInputID input, void* access, void* destination) {
-  return hostServices.inputFuncs->evaluate(input, access, destination);
+inline int32_t evaluateInput(KxInputID input, const HostCall* access, void* destination) {
+  return access->fp.call(hostServices.inputFuncs->evaluate, input, access->access, destination);
 }
 
-inline bool inputConnected(KxInputID input) {
-  return hostServices.inputFuncs->connected(input) != 0;
+inline bool inputConnected(HostFp fp, KxInputID input) {
+  return fp.call(hostServices.inputFuncs->connected, input) != 0;
+}
+inline bool inputConnected(const HostCall* access, KxInputID input) {
+  return inputConnected(access->fp, input);
 }
 
-inline void setOutput(KxValueHandle handle, const void* value) {
-  hostServices.outputFuncs->setValue(handle, value);
+inline void setOutput(const HostCall* access, KxValueHandle handle, const void* value) {
+  access->fp.call(hostServices.outputFuncs->setValue, handle, value);
 }
 
 // Both defaults into `pair`, then each input evaluated over its default.
-void readScalarPair(void* access, KxInputID first, KxInputID second, double firstDefault,
+void readScalarPair(const HostCall* access, KxInputID first, KxInputID second, double firstDefault,
                     double secondDefault, double pair[2]);
 
 // The delivered vector, else the three stored doubles at `fallback`.
-inline Vector3 readVectorOr(void* access, KxInputID input, const double* fallback) {
+inline Vector3 readVectorOr(const HostCall* access, KxInputID input, const double* fallback) {
   Vector3 v{0.0, 0.0, 0.0};
   if (evaluateInput(input, access, &v) != 0) return v;
   Vector3 stored;
@@ -150,10 +161,10 @@ inline Vector3 readVectorOr(void* access, KxInputID input, const double* fallbac
 }
 
 // Bit i set when inputs[first + i] is connected, asked in order.
-inline int connectionMask(const NodeInstance* inst, int first, int count) {
+inline int connectionMask(const HostCall* access, const NodeInstance* inst, int first, int count) {
   int mask = 0;
   for (int i = 0; i < count; ++i) {
-    if (inputConnected(inst->inputs[first + i])) mask |= 1 << i;
+    if (inputConnected(access, inst->inputs[first + i])) mask |= 1 << i;
   }
   return mask;
 }

@@ -23,14 +23,14 @@ void* kindParam(const NodeType& type) {
 void setPersistence(KxInstanceFuncs* inst, Persistence persistence) {
   switch (persistence) {
     case Persistence::Generic:
-      inst->copy = copyGeneric;
-      inst->load = loadGeneric;
-      inst->save = saveGeneric;
+      inst->copy = copyEntry<copyGeneric>;
+      inst->load = loadEntry<loadGeneric>;
+      inst->save = saveEntry<saveGeneric>;
       break;
     case Persistence::VectorDefault:
-      inst->copy = copyGeneric;
-      inst->load = loadVectorDefault;
-      inst->save = saveVectorDefault;
+      inst->copy = copyEntry<copyGeneric>;
+      inst->load = loadEntry<loadVectorDefault>;
+      inst->save = saveEntry<saveVectorDefault>;
       break;
     case Persistence::None:
       inst->copy = copyNone;
@@ -50,16 +50,18 @@ int32_t commonWiring(KxGlobalFunc global, KxNodeHandler* record) {
 }
 
 // What every non-View activation sets after its services.
-void installNodeCallbacks(const NodeType& type, void* priv, KxNodeHandler* record) {
+void installNodeCallbacks(const NodeType& type, const RowEntries& entries, void* priv,
+                          KxNodeHandler* record) {
   record->inst->priv = priv;
   record->inst->create = type.create;
-  record->evaluate = type.evaluate;
+  record->evaluate = entries.evaluate;
   setPersistence(record->inst, type.persistence);
   record->rend->cleanup = doNothingCleanup;
-  record->rend->newTime = type.newTime != nullptr ? type.newTime : noErrorNewTime;
+  record->rend->newTime = entries.newTime != nullptr ? entries.newTime : noErrorNewTime;
 }
 
-int32_t viewWiring(const NodeType& type, KxGlobalFunc global, KxNodeHandler* record) {
+int32_t viewWiring(const NodeType& type, const RowEntries& entries, KxGlobalFunc global,
+                   KxNodeHandler* record) {
   if (!acquire(hostServices.drawFuncs, global, KX_SERVICE_DRAW_FUNCS)) {
     return KX_ACTIVATE_NO_SERVICE;
   }
@@ -69,7 +71,7 @@ int32_t viewWiring(const NodeType& type, KxGlobalFunc global, KxNodeHandler* rec
   record->inst->destroy = type.destroy;
   record->rend->init = viewRenderInit;
   record->evaluate = nullptr;
-  record->customPreview = type.preview;
+  record->customPreview = entries.preview;
   setPersistence(record->inst, Persistence::None);
   record->rend->cleanup = doNothingCleanup;
   record->rend->newTime = noErrorNewTime;
@@ -81,13 +83,14 @@ constexpr uintptr_t kLastLogicType = 3;
 
 }  // namespace
 
-int32_t activateNodeType(const NodeType& type, KxGlobalFunc global, KxNodeHandler* record) {
+int32_t activateNodeType(const NodeType& type, const RowEntries& entries, KxGlobalFunc global,
+                         KxNodeHandler* record) {
   switch (type.wiring) {
     case Wiring::Common:
     case Wiring::OneInput: {
       if (const int32_t result = commonWiring(global, record); result != KX_ACTIVATE_OK)
         return result;
-      installNodeCallbacks(type, kindParam(type), record);
+      installNodeCallbacks(type, entries, kindParam(type), record);
       return KX_ACTIVATE_OK;
     }
     case Wiring::Logic: {
@@ -101,14 +104,14 @@ int32_t activateNodeType(const NodeType& type, KxGlobalFunc global, KxNodeHandle
       // set; hosts may rely on that, so the order stays.
       record->inst->priv = kindParam(type);
       record->inst->create = type.create;
-      record->evaluate = type.evaluate;
+      record->evaluate = entries.evaluate;
       if (const int32_t result = commonWiring(global, record); result != KX_ACTIVATE_OK)
         return result;
-      installNodeCallbacks(type, kindParam(type), record);
+      installNodeCallbacks(type, entries, kindParam(type), record);
       return KX_ACTIVATE_OK;
     }
     case Wiring::View:
-      return viewWiring(type, global, record);
+      return viewWiring(type, entries, global, record);
     case Wiring::Time: {
       if (const int32_t result = commonWiring(global, record); result != KX_ACTIVATE_OK)
         return result;
@@ -118,7 +121,7 @@ int32_t activateNodeType(const NodeType& type, KxGlobalFunc global, KxNodeHandle
           return KX_ACTIVATE_NO_SERVICE;
         }
       }
-      installNodeCallbacks(type, reinterpret_cast<void*>(global), record);
+      installNodeCallbacks(type, entries, reinterpret_cast<void*>(global), record);
       return KX_ACTIVATE_OK;
     }
     case Wiring::Frm2Time: {
@@ -128,7 +131,7 @@ int32_t activateNodeType(const NodeType& type, KxGlobalFunc global, KxNodeHandle
           !acquire(hostServices.sceneInfo, global, KX_SERVICE_SCENE_INFO_4)) {
         return KX_ACTIVATE_NO_SERVICE;
       }
-      installNodeCallbacks(type, reinterpret_cast<void*>(global), record);
+      installNodeCallbacks(type, entries, reinterpret_cast<void*>(global), record);
       return KX_ACTIVATE_OK;
     }
     case Wiring::NoisyChan: {
@@ -137,7 +140,7 @@ int32_t activateNodeType(const NodeType& type, KxGlobalFunc global, KxNodeHandle
       if (!acquire(hostServices.textureFuncs, global, KX_SERVICE_TEXTURE_FUNCS)) {
         return KX_ACTIVATE_NO_SERVICE;
       }
-      installNodeCallbacks(type, kindParam(type), record);
+      installNodeCallbacks(type, entries, kindParam(type), record);
       return KX_ACTIVATE_OK;
     }
   }

@@ -347,9 +347,15 @@ constexpr auto kTags = makeTags(std::make_index_sequence<kNodeTypeCount>{});
 
 // ---- Activation entries, one per record
 
+// The row's own callbacks behind the floating-point state guard.
+template <size_t Row>
+constexpr RowEntries kRowEntries =
+    rowEntries<nodeTypes[Row].evaluate, nodeTypes[Row].preview, nodeTypes[Row].newTime>();
+
 template <size_t Row>
 int32_t activateHandler(int32_t, KxGlobalFunc global, void* local, void*) {
-  return activateNodeType(nodeTypes[Row], global, static_cast<KxNodeHandler*>(local));
+  return activateNodeType(nodeTypes[Row], kRowEntries<Row>, global,
+                          static_cast<KxNodeHandler*>(local));
 }
 
 template <size_t Row>

@@ -161,12 +161,14 @@ bool extraControlRefused(KxInstance inst, uint32_t id) {
 
 // Watched inputs are those of a NodeInstance. An input the node never
 // created is not connected, and the host is not asked about a null input.
+// The panel callbacks only move bits, so they run in the host's state as
+// they find it.
 void* fieldGet(const PanelField* table, KxInstance inst, uint32_t id) {
   const PanelField* field = findField(table, id);
   if (field == nullptr) return nullptr;
   if (field->watched >= 0) {
     const KxInputID input = static_cast<const NodeInstance*>(inst)->inputs[field->watched];
-    if (input != nullptr && inputConnected(input)) return nullptr;
+    if (input != nullptr && hostServices.inputFuncs->connected(input) != 0) return nullptr;
   }
   return static_cast<char*>(inst) + field->offset;
 }

@@ -441,7 +441,7 @@ inline std::vector<std::string> listAt(uintptr_t word) {
 // address the change-notification words must hold.
 inline void expectPanel(const SeenPanel& seen, const ExpectedPanel& want, uintptr_t notify) {
   SCOPED_TRACE(want.name);
-  EXPECT_EQ(seen.kind, 1);
+  EXPECT_EQ(seen.kind, KX_PANEL_KIND);
   ASSERT_EQ(seen.controls.size(), want.rows.size());
   ASSERT_EQ(seen.data.size(), want.rows.size());
   for (size_t i = 0; i < want.rows.size(); ++i) {

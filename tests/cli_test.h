@@ -109,20 +109,23 @@ class CliTest : public ::testing::Test {
   }
 
   // Runs the tool with `args`, in the folder `cwd` when one is given.
-  // `limit` (a shell command such as "ulimit -v 150000") runs first.
+  // `limit` (a shell command such as "ulimit -v 150000") runs first;
+  // standard output goes to `stdoutTo` when given (and is then not kept).
   Result run(const std::vector<std::string>& args, bool withModule = true,
-             const fs::path& cwd = {}, const std::string& limit = {}) {
+             const fs::path& cwd = {}, const std::string& limit = {},
+             const std::string& stdoutTo = {}) {
     std::string command = shellQuote(KAVRIX_HOST_TOOL);
     if (!limit.empty()) command = limit + " && exec " + command;
     if (!cwd.empty()) command = "cd " + shellQuote(cwd.string()) + " && " + command;
     if (withModule) command += " --module " + shellQuote(KAVRIX_MODULE_PATH);
     for (const auto& arg : args) command.append(" ").append(shellQuote(arg));
     fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    command += " >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string()) + " </dev/null";
+    command += " >" + shellQuote(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" +
+               shellQuote(err.string()) + " </dev/null";
     int status = std::system(command.c_str());
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(out);
+    if (stdoutTo.empty()) result.out = slurp(out);
     result.err = slurp(err);
     fs::remove(out);
     fs::remove(err);

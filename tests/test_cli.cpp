@@ -435,7 +435,7 @@ TEST_F(CliTest, CheckSaysWhatSavingChanges) {
        "node f KxMs_SIN\n  block VAL0 float 3.4028235e+38\n",
        "", "6 nodes", ""},
       {"notes.kxs", "kavrix-scene 1\nnode a KxMs_SIN\n",
-       "note: saving changes it: node a: block VAL0 float 0 is new\n", "1 nodes",
+       "note: saving changes it: node a: block VAL0 float 0 is new\n", "1 node",
        " (saving changes 1 thing; -v lists it)"},
   };
   const std::string same = ", 0 connections load, save and load back the same";

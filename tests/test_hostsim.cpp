@@ -51,7 +51,7 @@ T service(Host& host, const char* name) {
 TEST(HostLoading, ReadsTheModuleHeader) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
-  EXPECT_EQ(host->descriptor().sync, 0x04121994u);
+  EXPECT_EQ(host->descriptor().sync, KX_MODULE_SYNC);
   EXPECT_EQ(host->descriptor().version, 3u);
   EXPECT_EQ(host->descriptor().machine, 0x300u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(host->startupValue()), 4u);
@@ -165,10 +165,10 @@ TEST(HostServices, RefusingAnyNodeServiceFailsActivationWithTwo) {
     options.refused = {name};
     auto host = kxtest::openHost(options);
     Host::HandlerSlots slots;
-    EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), 2) << name;
+    EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), KX_ACTIVATE_NO_SERVICE) << name;
     EXPECT_EQ(host->serviceRequests().back(), name);
     host->allow(name);
-    EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), 0) << name;
+    EXPECT_EQ(host->activateHandler("KxMs_SQRT", slots), KX_ACTIVATE_OK) << name;
     EXPECT_NE(slots.inst.create, nullptr);
     EXPECT_EQ(slots.handler.inst, &slots.inst);
     EXPECT_EQ(slots.handler.item, &slots.itemRecord);
@@ -599,10 +599,10 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
   auto host = openFixture();
   Node* sum = kxtest::make(*host, "Fx_SUM");
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host->openPanel(sum, &panel), 0);
+  ASSERT_EQ(host->openPanel(sum, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(host->panels().back().get(), panel);
-  EXPECT_EQ(panel->kind, 1);
+  EXPECT_EQ(panel->kind, KX_PANEL_KIND);
   ASSERT_EQ(panel->controls.size(), 4u);
   EXPECT_STREQ(panel->controls[2].kind, "iChoice");
   ASSERT_EQ(panel->data.size(), 4u);
@@ -630,25 +630,25 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
   EXPECT_FALSE(second[1].known);
 
   hostsim::Panel* again = nullptr;
-  ASSERT_EQ(host->openPanel(sum, &again), 0);
+  ASSERT_EQ(host->openPanel(sum, &again), KX_ACTIVATE_OK);
   EXPECT_EQ(again, panel);
   EXPECT_EQ(host->panels().size(), 1u);
 
-  EXPECT_EQ(host->panelEdit(panel, 0x8002, Value::scalar(0.25)), 1);
+  EXPECT_EQ(host->panelEdit(panel, 0x8002, Value::scalar(0.25)), KX_PANEL_SET_STORED);
   EXPECT_EQ(host->instanceUpdateCount(), 1);
   EXPECT_EQ(host->callLog().back(), "instanceUpdate NodeHandler");
-  EXPECT_EQ(host->panelEdit(panel, 0x8003, Value::integer(1)), 1);
+  EXPECT_EQ(host->panelEdit(panel, 0x8003, Value::integer(1)), KX_PANEL_SET_STORED);
   EXPECT_EQ(host->panelValue(panel, 0x8003)->i, 1);
-  EXPECT_EQ(host->panelEdit(panel, 0x8004, Value::vector(1, 2, 3)), 1);
+  EXPECT_EQ(host->panelEdit(panel, 0x8004, Value::vector(1, 2, 3)), KX_PANEL_SET_STORED);
   EXPECT_EQ(host->panelValue(panel, 0x8004)->v[2], 3.0);
-  EXPECT_EQ(host->panelEdit(panel, 0x8099, Value::scalar(1)), 0);
+  EXPECT_EQ(host->panelEdit(panel, 0x8099, Value::scalar(1)), KX_PANEL_SET_REFUSED);
   EXPECT_EQ(host->panelValue(panel, 0x8099), std::nullopt);
   EXPECT_EQ(kxtest::scalarOut(*host, sum), 0.25);
 
-  const int refreshes = panel->refreshCount;
+  const size_t refreshes = panel->refreshes.size();
   EXPECT_EQ(host->panelValue(panel, 0x8001)->v[0], 0.0);
   Node* source = kxtest::feed(*host, sum, "A", Value::scalar(2.0));
-  EXPECT_EQ(panel->refreshCount, refreshes + 1);
+  EXPECT_EQ(panel->refreshes.size(), refreshes + 1);
   EXPECT_EQ(host->panelValue(panel, 0x8001), std::nullopt);  // ghosted
   EXPECT_EQ(kxtest::scalarOut(*host, sum), 2.25);
   host->destroyNode(source);
@@ -660,17 +660,17 @@ TEST(HostPanels, RecordsThePanelAndDrivesGetAndSet) {
 
 TEST(HostPanels, OldInterfaceVersionAndNodesWithoutPanel) {
   HostOptions options;
-  options.interfaceVersion = 3;
+  options.interfaceVersion = KX_INTERFACE_VERSION_MIN - 1;
   auto old = openFixture(options);
   Node* sum = kxtest::make(*old, "Fx_SUM");
   hostsim::Panel* panel = nullptr;
-  EXPECT_EQ(old->openPanel(sum, &panel), 1);
+  EXPECT_EQ(old->openPanel(sum, &panel), KX_ACTIVATE_BAD_VERSION);
   EXPECT_EQ(panel, nullptr);
   EXPECT_TRUE(old->panels().empty());
 
   auto host = openFixture();
   Node* echo = kxtest::make(*host, "Fx_ECHO_S");
-  EXPECT_EQ(host->openPanel(echo, &panel), 0);
+  EXPECT_EQ(host->openPanel(echo, &panel), KX_ACTIVATE_OK);
   EXPECT_EQ(panel, nullptr);
 }
 

@@ -80,6 +80,7 @@ TEST(KernelVector, SignificantMask) {
       {{1e-17, -3.0, 0.0}, 2},           {{0.0, 0.0, 0.0}, 0},
       {{0x1p-52, -0x1p-52, 0x1p-53}, 3},  // the threshold itself is significant
       {{kNaN, 0.0, -kNaN}, 5},           {{-1e-300, 1e300, -0.0}, 2},
+      {{0.0, 0.0, 0x1p-52}, 4},          {{0.0, -0x1p-52, 0.0}, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(vecSignificantMask(&c.v), c.mask) << c.v.x << " " << c.v.y << " " << c.v.z;
@@ -186,6 +187,17 @@ TEST(KernelEuler, GimbalLockFoldsBankIntoHeadingOnlyWithTheFlag) {
   EXPECT_NEAR(e.x, 0.4, 1e-15);
   EXPECT_EQ(e.y, kHalfPi);
   EXPECT_NEAR(e.z, 0.3, 1e-15);
+
+  // Exactly at a pitch of -90 degrees, heading atan2(1, 1) with the flag, and
+  // atan2(0, 0) for both angles without it.
+  Matrix3 down = identity3();
+  down.m[2] = -1.0;
+  down.m[7] = 1.0;
+  down.m[8] = 0.0;
+  mat3ToEuler(&e, &down, 1);
+  EXPECT_TRUE(sameBits(e, EulerAngles{M_PI / 4, -kHalfPi, 0.0}));
+  mat3ToEuler(&e, &down, 0);
+  EXPECT_TRUE(sameBits(e, EulerAngles{0.0, -kHalfPi, 0.0}));
 }
 
 TEST(KernelEuler, PitchSaturatesAndSmallAnglesSnapToZero) {

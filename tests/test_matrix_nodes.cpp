@@ -234,6 +234,7 @@ TEST(MatrixNodes, RotateFrameAboutAxis) {
       {{val0(0, 0, 0), valD(90)}, {}, NAN, kIdentity, 0},
       {{valD(90)}, {{"Axis", {0, 0, 0}}}, NAN, kIdentity, 0},
       {{valD(90)}, {}, 0.0, kIdentity, 0},
+      {{}, {{"Rgt", {0, 3, 0}}}, NAN, {{{0, 3, 0}, {0, 1, 0}, {0, 0, 1}}}, 0},
   };
   for (const auto& c : cases) {
     Node* node = kxtest::make(*host, "KxT_QRMAT");
@@ -290,6 +291,16 @@ TEST(MatrixNodes, SlerpBetweenFrames) {
   feedFrame(*host, half, "2:", kHeading90);
   kxtest::feed(*host, half, "%", Value::scalar(0.5));
   expectFrameNear(frameOut(*host, half), euler(M_PI / 4, 0, 0), 1e-15);
+
+  // A quarter of the way, from the first frame toward the second.
+  Node* quarter = kxtest::make(*host, "KxT_SLPMT");
+  feedFrame(*host, quarter, "2:", kHeading90);
+  kxtest::feed(*host, quarter, "%", Value::scalar(0.25));
+  expectFrameNear(frameOut(*host, quarter), euler(M_PI / 8, 0, 0), 1e-15);
+  Node* back = kxtest::make(*host, "KxT_SLPMT");
+  feedFrame(*host, back, "1:", kHeading90);  // the second frame stays the identity
+  kxtest::feed(*host, back, "%", Value::scalar(0.25));
+  expectFrameNear(frameOut(*host, back), euler(3 * M_PI / 8, 0, 0), 1e-15);
 
   // The stored fraction stands in for an unconnected "%".
   Node* stored = kxtest::make(*host, "KxT_SLPMT");

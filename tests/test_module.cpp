@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/catalogue.h"
@@ -139,6 +140,38 @@ TEST(Activation, CommonWiringFillsEverySlotButDescriptionAndItem) {
   EXPECT_EQ(slots.handler.flags(nullptr), 0u);
   EXPECT_TRUE(untouched(slots.handler.customPreview));
   EXPECT_FALSE(untouched(slots.handler.evaluate));
+}
+
+// Every node type fills every slot its wiring owns: a slot left to the host's
+// garbage would be called on the first render.
+TEST(Activation, EveryNodeTypeFillsItsSlots) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  for (const kxtest::NodeRow& row : kNodeRows) {
+    SCOPED_TRACE(row.server);
+    const bool view = std::string_view(row.server).starts_with("KxT_VIEW");
+    Host::HandlerSlots slots = sentinelSlots();
+    ASSERT_EQ(host->activateHandler(row.server, slots), 0);
+    EXPECT_FALSE(untouched(slots.inst.create));
+    EXPECT_FALSE(untouched(slots.inst.destroy));
+    EXPECT_FALSE(untouched(slots.inst.copy));
+    EXPECT_FALSE(untouched(slots.inst.load));
+    EXPECT_FALSE(untouched(slots.inst.save));
+    EXPECT_TRUE(untouched(slots.inst.describe));
+    EXPECT_FALSE(untouched(slots.rend.init));
+    EXPECT_FALSE(untouched(slots.rend.cleanup));
+    EXPECT_FALSE(untouched(slots.rend.newTime));
+    EXPECT_EQ(untouched(slots.handler.flags), view);
+    EXPECT_EQ(untouched(slots.handler.customPreview), !view);
+    EXPECT_FALSE(untouched(slots.handler.evaluate));
+    EXPECT_EQ(slots.handler.evaluate == nullptr, view);
+    EXPECT_NE(slots.inst.create, nullptr);
+    EXPECT_NE(slots.inst.copy, nullptr);
+    EXPECT_NE(slots.inst.load, nullptr);
+    EXPECT_NE(slots.inst.save, nullptr);
+    EXPECT_NE(slots.rend.cleanup, nullptr);
+    EXPECT_NE(slots.rend.newTime, nullptr);
+  }
 }
 
 TEST(Activation, PersistenceVariantsAreSharedCallbacks) {

@@ -4,9 +4,16 @@
 
 #include "hostsim/reference/node_info.h"
 #include "hostsim/scene/scene.h"
+#include "panels/controls/logic.h"
+#include "panels/controls/node.h"
+#include "panels/controls/rotate.h"
+#include "panels/controls/vector.h"
+#include "panels/controls/view.h"
 #include "tests/kavrix_test.h"
 
 namespace {
+
+using namespace kavrix;
 
 class NodeInfo : public ::testing::Test {
  protected:
@@ -37,14 +44,14 @@ TEST_F(NodeInfo, InputsFindTheControlThatHoldsTheirDefault) {
   };
   const Case cases[] = {
       {"KxMs_CLMP", "In", 0, ""},  // Clamp's panel starts at Min
-      {"KxMs_CLMP", "Max", 0x8003, "1"},
+      {"KxMs_CLMP", "Max", kControlValue2, "1"},
       {"KxT_QRMAT", "Rgt", 0, ""},
-      {"KxT_QRMAT", "Axis", 0x8001, "(0, 0, 1)"},  // the fourth input, the first control
-      {"KxT_QRMAT", "Rot", 0x8002, "0"},
-      {"KxT_SLPMT", "%", 0x8015, "0"},  // the seventh input
+      {"KxT_QRMAT", "Axis", kControlAxis, "(0, 0, 1)"},  // the fourth input, the first control
+      {"KxT_QRMAT", "Rot", kControlRotation, "0"},
+      {"KxT_SLPMT", "%", kControlExtraValue, "0"},  // the seventh input
       {"KxMs_CSGN", "Sign", 0, ""},
-      {"KxT_F2T", "Frm", 0x8013, "0"},  // an integer default
-      {"KxT_LGC2", "True", 0x8005, "1"},
+      {"KxT_F2T", "Frm", kControlInputInt0, "0"},  // an integer default
+      {"KxT_LGC2", "True", kControlValue4, "1"},
       {"KxT_VIEW", "Color", 0, ""},  // View switches are nobody's default
   };
   for (const Case& c : cases) {
@@ -73,14 +80,14 @@ TEST_F(NodeInfo, ControlsFindTheirInputAndBlock) {
     std::vector<std::string> saved;
   };
   const Case cases[] = {
-      {"KxT_QRMAT", 0x8002, {"Rot"}, {"VALD"}},  // extra, not values[3]
-      {"KxMv_CLMP", 0x8001, {"Min"}, {"VAL0"}},  // three floats in one block
-      {"KxT_MAPR", 0x8011, {}, {"INT2"}},        // the second choice shares INT2
-      {"KxT_LGC1", 0x8010, {}, {"LGIC"}},        // logic choices live in LGIC
-      {"KxMs_ANGL", 0x8011, {}, {"INT2"}},
-      {"KxMs_DOT", 0x8010, {}, {"INT1"}},
-      {"KxT_VIEWS", 0x8002, {}, {}},  // View switches are not saved
-      {"KxT_VIEWI", 0x8001, {}, {}},
+      {"KxT_QRMAT", kControlRotation, {"Rot"}, {"VALD"}},     // extra, not values[3]
+      {"KxMv_CLMP", kControlFirstVector, {"Min"}, {"VAL0"}},  // three floats in one block
+      {"KxT_MAPR", kControlOption1, {}, {"INT2"}},            // the second choice shares INT2
+      {"KxT_LGC1", kControlCompare1, {}, {"LGIC"}},           // logic choices live in LGIC
+      {"KxMs_ANGL", kControlOption1, {}, {"INT2"}},
+      {"KxMs_DOT", kControlOption0, {}, {"INT1"}},
+      {"KxT_VIEWS", kControlShowDegS, {}, {}},  // View switches are not saved
+      {"KxT_VIEWI", kControlShowHex, {}, {}},
   };
   for (const Case& c : cases) {
     const hostsim::NodeTypeInfo info = describe(c.server);

@@ -270,7 +270,7 @@ TEST_F(NodeReference, NodeNamesAndTheirFaults) {
        "(KxMv_MUL), \"Math/Matrix/Multi\" (KxT_MULMat)"},
       {{"node", "Math/Func_C/Sin"},
        1,
-       "no node type \"Math/Func_C/Sin\"; did you mean \"Math/Func_T/Sin\"?"},
+       "kavrix-host: no node type \"Math/Func_C/Sin\"; did you mean \"Math/Func_T/Sin\"?"},
       {{"node", "--help"}, 0, "Usage: kavrix-host node NAME"},
       {{"doc", "--help"}, 0, "Usage: kavrix-host doc --out DIR [--text DIR]"},
       {{"node"}, 2, "kavrix-host node: expects one NAME"},

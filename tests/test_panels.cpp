@@ -57,6 +57,8 @@ bool sameValue(const Value& a, const Value& b) {
 
 // ---- Activation
 
+// The versions are written out, not taken from KX_INTERFACE_VERSION_MIN: 3
+// and below are refused as hosts have seen it.
 TEST(PanelActivation, InterfaceVersionThreeOrLowerGivesOneAndTouchesNothing) {
   for (int32_t version : {3, 2, 0, -1}) {
     HostOptions options;
@@ -65,7 +67,8 @@ TEST(PanelActivation, InterfaceVersionThreeOrLowerGivesOneAndTouchesNothing) {
     for (const char* server : {"KxMs_SQRT", "KxMs_EPSI", "KxT_VIEW"}) {
       int marker = 0;
       KxNodeInterface record{&marker, &marker, &marker, &marker};
-      EXPECT_EQ(host->activateInterface(server, record), 1) << server << " " << version;
+      EXPECT_EQ(host->activateInterface(server, record), KX_ACTIVATE_BAD_VERSION)
+          << server << " " << version;
       EXPECT_EQ(record.inst, &marker);
       EXPECT_EQ(record.panel, &marker);
       EXPECT_EQ(record.options, &marker);
@@ -82,18 +85,18 @@ TEST(PanelActivation, RefusedPanelServiceGivesTwoAndIsAskedAgain) {
   Node* node = kxtest::make(*host, "KxMs_SQRT");
   ASSERT_NE(node, nullptr);
   Panel* panel = nullptr;
-  EXPECT_EQ(host->openPanel(node, &panel), 2);
+  EXPECT_EQ(host->openPanel(node, &panel), KX_ACTIVATE_NO_SERVICE);
   EXPECT_EQ(panel, nullptr);
-  EXPECT_EQ(host->openPanel(node, &panel), 2);
+  EXPECT_EQ(host->openPanel(node, &panel), KX_ACTIVATE_NO_SERVICE);
   EXPECT_EQ(countRequests(*host, "LWXPanel"), 2);
   EXPECT_TRUE(host->panels().empty());
 
   host->allow("LWXPanel");
-  EXPECT_EQ(host->openPanel(node, &panel), 0);
+  EXPECT_EQ(host->openPanel(node, &panel), KX_ACTIVATE_OK);
   EXPECT_NE(panel, nullptr);
   EXPECT_EQ(countRequests(*host, "LWXPanel"), 3);
   // Cached from now on.
-  EXPECT_EQ(host->openPanel(node, &panel), 0);
+  EXPECT_EQ(host->openPanel(node, &panel), KX_ACTIVATE_OK);
   EXPECT_EQ(countRequests(*host, "LWXPanel"), 3);
 }
 
@@ -105,7 +108,7 @@ TEST(PanelActivation, NodeTypesWithoutPanelGiveZeroAndThreeNullSlots) {
     ++count;
     int marker = 0;
     KxNodeInterface record{&marker, &marker, &marker, &marker};
-    EXPECT_EQ(host->activateInterface(row.server, record), 0) << row.server;
+    EXPECT_EQ(host->activateInterface(row.server, record), KX_ACTIVATE_OK) << row.server;
     EXPECT_EQ(record.inst, &marker) << row.server;
     EXPECT_EQ(record.panel, nullptr) << row.server;
     EXPECT_EQ(record.options, nullptr) << row.server;
@@ -114,6 +117,23 @@ TEST(PanelActivation, NodeTypesWithoutPanelGiveZeroAndThreeNullSlots) {
   EXPECT_EQ(count, kxtest::kNodeTypeCount - kxtest::kPanelCount);
   EXPECT_EQ(countRequests(*host, "LWXPanel"), 0);
   EXPECT_TRUE(host->panels().empty());
+}
+
+TEST(PanelActivation, NodeTypesWithPanelGiveZeroAPanelAndNullOptionsAndCommand) {
+  auto host = kxtest::openHost();
+  for (const kxtest::NodeRow& row : kxtest::kNodeRows) {
+    if (*row.panel == '\0') continue;
+    Node* node = kxtest::make(*host, row.server);
+    ASSERT_NE(node, nullptr) << row.server;
+    int marker = 0;
+    KxNodeInterface record{node->instance, &marker, &marker, &marker};
+    EXPECT_EQ(host->activateInterface(row.server, record), 0) << row.server;
+    EXPECT_EQ(record.inst, node->instance) << row.server;
+    EXPECT_NE(record.panel, &marker) << row.server;
+    EXPECT_NE(record.panel, nullptr) << row.server;
+    EXPECT_EQ(record.options, nullptr) << row.server;
+    EXPECT_EQ(record.command, nullptr) << row.server;
+  }
 }
 
 TEST(PanelActivation, OpeningTwiceGivesTheSamePanel) {
@@ -203,18 +223,25 @@ TEST(PanelGhosting, FollowsConnectionOfTheWatchedInput) {
       hostsim::Input* input = node->input(watched);
       ASSERT_NE(input, nullptr) << watched;
       Node* source = host->createConstant(valueOfType(input->type, 7.0));
-      const int refreshes = panel->refreshCount;
+      const size_t refreshes = panel->refreshes.size();
       std::string error;
       ASSERT_TRUE(host->connect(source, "Out", node, watched, &error)) << error;
-      EXPECT_GT(panel->refreshCount, refreshes) << "refresh on connection";
+      ASSERT_GT(panel->refreshes.size(), refreshes) << "refresh on connection";
+      const auto& events = host->inputEvents(input);
+      ASSERT_FALSE(events.empty());
+      EXPECT_EQ(panel->refreshes.back(),
+                (Panel::Refresh{input, events.back().first, events.back().second}));
+      EXPECT_EQ(events.back().first, hostsim::kInputConnected);
       for (size_t k = 0; k < panel->controls.size(); ++k) {
         const bool ghosted = !host->panelValue(panel, panel->controls[k].id).has_value();
         EXPECT_EQ(ghosted, k == c)
             << watched << " connected, control " << std::hex << panel->controls[k].id;
       }
-      const int connected = panel->refreshCount;
+      const size_t connected = panel->refreshes.size();
       host->disconnect(input);
-      EXPECT_GT(panel->refreshCount, connected) << "refresh on disconnection";
+      ASSERT_GT(panel->refreshes.size(), connected) << "refresh on disconnection";
+      EXPECT_EQ(panel->refreshes.back(), (Panel::Refresh{input, hostsim::kInputDisconnected,
+                                                         host->inputEvents(input).back().second}));
       auto after = host->panelValue(panel, panel->controls[c].id);
       ASSERT_TRUE(after.has_value());
       EXPECT_TRUE(sameValue(*after, before[c])) << watched;
@@ -264,6 +291,7 @@ TEST(PanelGet, UnwatchedSlotReadsItsFieldWithoutAskingAboutANullInput) {
   ASSERT_NE(o.panel, nullptr);
   const auto* fields = static_cast<const char*>(o.node->instance);
   EXPECT_EQ(o.panel->get(o.node->instance, kavrix::kControlValue5), fields + 5 * sizeof(double));
+  // Written out: an ID of the numbering that no control of any panel has.
   EXPECT_EQ(o.panel->get(o.node->instance, 0x8007), nullptr);
 }
 

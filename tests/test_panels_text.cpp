@@ -24,7 +24,7 @@ Opened openPanelOf(const char* server) {
   if (!o.host) return o;
   o.node = kxtest::make(*o.host, server);
   if (o.node == nullptr) return o;
-  EXPECT_EQ(o.host->openPanel(o.node, &o.panel), 0);
+  EXPECT_EQ(o.host->openPanel(o.node, &o.panel), KX_ACTIVATE_OK);
   EXPECT_NE(o.panel, nullptr);
   return o;
 }
@@ -88,7 +88,7 @@ TEST(PanelText, ChoicesPairsAndGroups) {
   edit(o, "0x8002", "1");
   edit(o, "0x8003", "2");
   edit(o, "0x8004", "-1");
-  edit(o, "0x8005", "1e300");
+  edit(o, "0x8005", "1e30");
   edit(o, "0x8010", "Repeat");
   edit(o, "32785", "0");
   EXPECT_EQ(hostsim::panelText(*o.host, o.panel),
@@ -98,7 +98,7 @@ TEST(PanelText, ChoicesPairsAndGroups) {
             "0x8003  \"\"  float = 2  [input default]\n"
             "--\n"
             "0x8004  \"\"  float = -1  [input default]  [beside 0x8005]\n"
-            "0x8005  \"\"  float = 1e+300  [input default]\n"
+            "0x8005  \"\"  float = 1e+30  [input default]\n"
             "--\n"
             "0x8010  \"\"  iPopChoice = 2  items: Linear | Constant | [Repeat] | Reflect  "
             "[beside 0x8011]\n"

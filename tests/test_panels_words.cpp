@@ -14,6 +14,11 @@
 #include "host/services.h"
 #include "nodes/view/view_nodes.h"
 #include "panels/catalogue.h"
+#include "panels/controls/logic.h"
+#include "panels/controls/node.h"
+#include "panels/controls/rotate.h"
+#include "panels/controls/vector.h"
+#include "panels/controls/view.h"
 #include "panels/panel_framework.h"
 #include "tests/catalogue.h"
 
@@ -235,7 +240,7 @@ TEST_F(PanelWords, ForeignIdsAreRefused) {
   struct Form {
     KxPanelGetFunc get;
     KxPanelSetFunc set;
-    std::vector<uint32_t> foreign;
+    std::vector<uint32_t> foreign;  // written out: IDs of other forms, or of none
   };
   const Form forms[] = {
       {kavrix::panelGet, kavrix::panelSet, {0, 0x8000, 0x8007, 0x8012, 0x8016, 0x1}},
@@ -250,7 +255,7 @@ TEST_F(PanelWords, ForeignIdsAreRefused) {
       alignas(16) unsigned char record[sizeof(NodeInstance)] = {};
       double value[3] = {1.0, 2.0, 3.0};
       EXPECT_EQ(form.get(record, id), nullptr) << std::hex << id;
-      EXPECT_EQ(form.set(record, id, value), 0) << std::hex << id;
+      EXPECT_EQ(form.set(record, id, value), KX_PANEL_SET_REFUSED) << std::hex << id;
       const unsigned char zero[sizeof record] = {};
       EXPECT_EQ(std::memcmp(record, zero, sizeof record), 0) << std::hex << id;
     }
@@ -269,34 +274,34 @@ TEST_F(PanelWords, SetWritesExactlyItsField) {
   const size_t extra = offsetof(NodeInstance, extra);
   const size_t logic = offsetof(NodeInstance, logic);
   const Case cases[] = {
-      {kavrix::panelSet, 0x8001, values, 8},
-      {kavrix::panelSet, 0x8006, values + 40, 8},
-      {kavrix::panelSet, 0x8010, extra, 4},
-      {kavrix::panelSet, 0x8011, extra + 4, 4},
-      {kavrix::panelSet, 0x8013, extra, 4},
-      {kavrix::panelSet, 0x8014, extra + 4, 4},
-      {kavrix::panelSet, 0x8015, extra, 8},
-      {kavrix::logicPanelSet, 0x8003, values + 16, 8},
-      {kavrix::logicPanelSet, 0x8010, logic, 4},
-      {kavrix::logicPanelSet, 0x8011, logic + 4, 4},
-      {kavrix::logicPanelSet, 0x8012, logic + 8, 4},
-      {kavrix::vecPanelSet, 0x8001, values, 24},
-      {kavrix::vecPanelSet, 0x8002, values + 24, 24},
-      {kavrix::rotatePanelSet, 0x8001, values, 24},
-      {kavrix::rotatePanelSet, 0x8002, extra, 8},
-      {kavrix::viewPanels[0].set, 0x8001, offsetof(ViewInstance, showHex), 4},
-      {kavrix::viewPanels[0].set, 0x8002, offsetof(ViewInstance, showDegS), 4},
-      {kavrix::viewPanels[0].set, 0x8003, offsetof(ViewInstance, showDegV), 4},
+      {kavrix::panelSet, kavrix::kControlValue0, values, 8},
+      {kavrix::panelSet, kavrix::kControlValue5, values + 40, 8},
+      {kavrix::panelSet, kavrix::kControlOption0, extra, 4},
+      {kavrix::panelSet, kavrix::kControlOption1, extra + 4, 4},
+      {kavrix::panelSet, kavrix::kControlInputInt0, extra, 4},
+      {kavrix::panelSet, kavrix::kControlInputInt1, extra + 4, 4},
+      {kavrix::panelSet, kavrix::kControlExtraValue, extra, 8},
+      {kavrix::logicPanelSet, kavrix::kControlValue2, values + 16, 8},
+      {kavrix::logicPanelSet, kavrix::kControlCompare1, logic, 4},
+      {kavrix::logicPanelSet, kavrix::kControlCompare2, logic + 4, 4},
+      {kavrix::logicPanelSet, kavrix::kControlCombine, logic + 8, 4},
+      {kavrix::vecPanelSet, kavrix::kControlFirstVector, values, 24},
+      {kavrix::vecPanelSet, kavrix::kControlSecondVector, values + 24, 24},
+      {kavrix::rotatePanelSet, kavrix::kControlAxis, values, 24},
+      {kavrix::rotatePanelSet, kavrix::kControlRotation, extra, 8},
+      {kavrix::viewPanels[0].set, kavrix::kControlShowHex, offsetof(ViewInstance, showHex), 4},
+      {kavrix::viewPanels[0].set, kavrix::kControlShowDegS, offsetof(ViewInstance, showDegS), 4},
+      {kavrix::viewPanels[0].set, kavrix::kControlShowDegV, offsetof(ViewInstance, showDegV), 4},
   };
   for (const Case& c : cases) {
     alignas(16) unsigned char record[sizeof(NodeInstance)] = {};
-    const uint32_t mask = 0x20000;  // `extra` holds settings
+    const uint32_t mask = kavrix::kPersistInt2;  // `extra` holds settings
     std::memcpy(record + offsetof(NodeInstance, persistMask), &mask, sizeof mask);
     unsigned char before[sizeof record];
     std::memcpy(before, record, sizeof record);
     unsigned char value[24];
     for (size_t k = 0; k < sizeof value; ++k) value[k] = static_cast<unsigned char>(0xA0 + k);
-    EXPECT_EQ(c.set(record, c.id, value), 1) << std::hex << c.id;
+    EXPECT_EQ(c.set(record, c.id, value), KX_PANEL_SET_STORED) << std::hex << c.id;
     for (size_t k = 0; k < sizeof record; ++k) {
       const bool inside = k >= c.offset && k < c.offset + c.size;
       const unsigned char want = inside ? value[k - c.offset] : before[k];

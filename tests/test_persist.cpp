@@ -11,6 +11,9 @@
 namespace {
 
 using kavrix::NodeInstance;
+using kavrix::persistFirstValues;
+using kavrix::persistValue;
+using enum kavrix::PersistMask;
 
 struct StoredBlock {
   uint32_t id;
@@ -30,7 +33,7 @@ struct Store {
   KxSaveState saver() {
     return {this,
             [](void* d, const KxBlockEntry* e, int32_t leaf) {
-              EXPECT_EQ(leaf, 1);
+              EXPECT_EQ(leaf, KX_BLOCK_LEAF);
               of(d).blocks.push_back({e->id, {}, {}});
             },
             [](void* d, const float* b, int32_t n) {
@@ -83,7 +86,9 @@ NodeInstance blank(uint32_t mask) {
   return n;
 }
 
-constexpr uint32_t id(const char (&s)[5]) { return kavrix::blockId(s); }
+constexpr uint32_t id(const char (&s)[5]) {
+  return kavrix::blockId(s);
+}
 
 std::vector<uint32_t> ids(const Store& s) {
   std::vector<uint32_t> out;
@@ -92,8 +97,9 @@ std::vector<uint32_t> ids(const Store& s) {
 }
 
 TEST(BlockTable, IdsAndTokensInOrder) {
-  const char* tokens[] = {"val0", "val1", "val2", "val3",  "val4", "val5",
+  const char* tokens[] = {"val0", "val1",  "val2", "val3", "val4", "val5",
                           "val6", "Logic", "Int2", "Int1", "valD"};
+  // Written out: the four ASCII bytes of each identifier, as scene files hold them.
   const uint32_t expected[] = {0x56414C30, 0x56414C31, 0x56414C32, 0x56414C33,
                                0x56414C34, 0x56414C35, 0x56414C36, 0x4C474943,
                                0x494E5432, 0x494E5431, 0x56414C44};
@@ -116,10 +122,10 @@ TEST(FloatConversion, NearestFloatTiesToEvenAndInfinityBeyondRange) {
       {1e39, std::numeric_limits<float>::infinity()},
       {-1e39, -std::numeric_limits<float>::infinity()},
       {big, std::numeric_limits<float>::max()},
-      {0x1.fffffefp127, std::numeric_limits<float>::max()},  // below the halfway point
+      {0x1.fffffefp127, std::numeric_limits<float>::max()},      // below the halfway point
       {0x1.ffffffp127, std::numeric_limits<float>::infinity()},  // the tie goes to even
-      {1.0 + 0x1p-24, 1.0f},                                    // tie to even
-      {1.0 + 0x1.8p-23, 1.0f + 0x1p-22f},                      // tie to even, upward
+      {1.0 + 0x1p-24, 1.0f},                                     // tie to even
+      {1.0 + 0x1.8p-23, 1.0f + 0x1p-22f},                        // tie to even, upward
   };
   for (const Case& c : cases) {
     const float got = kavrix::toFloat(c.in);
@@ -129,7 +135,7 @@ TEST(FloatConversion, NearestFloatTiesToEvenAndInfinityBeyondRange) {
 }
 
 TEST(GenericVariant, SavesMaskedValuesThenOneIntegerGroupThenValD) {
-  NodeInstance n = blank(0x01 | 0x04 | 0x20000 | 0x40000);
+  NodeInstance n = blank(persistValue(0) | persistValue(2) | kPersistInt2 | kPersistValD);
   n.values[0] = 0.1;
   n.values[2] = 1e39;
   n.extra.i[0] = 7;
@@ -150,10 +156,11 @@ TEST(GenericVariant, IntegerGroupsByPrecedenceAndEmptyMaskWritesNothing) {
     std::vector<uint32_t> blocks;
   } cases[] = {
       {0, {}},
-      {0x80000, {id("LGIC")}},
-      {0x10000, {id("INT1")}},
-      {0x40, {id("VAL6")}},
-      {0x3F, {id("VAL0"), id("VAL1"), id("VAL2"), id("VAL3"), id("VAL4"), id("VAL5")}},
+      {kPersistLogic, {id("LGIC")}},
+      {kPersistInt1, {id("INT1")}},
+      {persistValue(6), {id("VAL6")}},
+      {persistFirstValues(6),
+       {id("VAL0"), id("VAL1"), id("VAL2"), id("VAL3"), id("VAL4"), id("VAL5")}},
   };
   for (const Case& c : cases) {
     NodeInstance n = blank(c.mask);
@@ -166,11 +173,10 @@ TEST(GenericVariant, IntegerGroupsByPrecedenceAndEmptyMaskWritesNothing) {
 
 TEST(GenericVariant, LoadStoresEveryBlockFoundWhateverTheMask) {
   Store s;
-  s.blocks = {{id("VAL3"), {0.1f}, {}},        {id("VAL6"), {9.0f}, {}},
-              {id("LGIC"), {}, {4, 5, 6}},     {id("INT1"), {}, {11}},
-              {id("VALD"), {2.5f}, {}},        {id("XXXX"), {1.0f}, {}},
+  s.blocks = {{id("VAL3"), {0.1f}, {}}, {id("VAL6"), {9.0f}, {}}, {id("LGIC"), {}, {4, 5, 6}},
+              {id("INT1"), {}, {11}},   {id("VALD"), {2.5f}, {}}, {id("XXXX"), {1.0f}, {}},
               {id("VAL0"), {}, {}}};
-  NodeInstance n = blank(0x01 | 0x40000);
+  NodeInstance n = blank(persistValue(0) | kPersistValD);
   n.values[0] = 42.0;
   const KxLoadState load = s.loader();
   EXPECT_EQ(kavrix::loadGeneric(&n, &load), nullptr);
@@ -186,7 +192,7 @@ TEST(GenericVariant, LoadStoresEveryBlockFoundWhateverTheMask) {
 TEST(GenericVariant, ShortReadsStoreZero) {
   Store s;
   s.blocks = {{id("INT2"), {}, {8}}, {id("LGIC"), {}, {1}}};
-  NodeInstance n = blank(0x20000);
+  NodeInstance n = blank(kPersistInt2);
   n.extra.i[1] = 99;
   n.logic[1] = n.logic[2] = 5;
   const KxLoadState load = s.loader();
@@ -199,7 +205,7 @@ TEST(GenericVariant, ShortReadsStoreZero) {
 }
 
 TEST(GenericVariant, RoundTripGivesNearestFloats) {
-  NodeInstance n = blank(0x1F | 0x20000);
+  NodeInstance n = blank(persistFirstValues(5) | kPersistInt2);
   const double values[] = {0.1, -2.0, 1e39, -0.0, 3.25};
   std::memcpy(n.values, values, sizeof values);
   n.extra.i[0] = -1;
@@ -207,7 +213,7 @@ TEST(GenericVariant, RoundTripGivesNearestFloats) {
   Store s;
   const KxSaveState save = s.saver();
   kavrix::saveGeneric(&n, &save);
-  NodeInstance back = blank(0x1F | 0x20000);
+  NodeInstance back = blank(persistFirstValues(5) | kPersistInt2);
   const KxLoadState load = s.loader();
   kavrix::loadGeneric(&back, &load);
   for (int i = 0; i < 5; ++i) {
@@ -228,7 +234,7 @@ TEST(VectorDefaultVariant, AlwaysWritesVal0ThenValDOrVal1) {
   EXPECT_EQ(ids(s1), (std::vector<uint32_t>{id("VAL0"), id("VAL1")}));
   EXPECT_EQ(s1.blocks[1].floats, (std::vector<float>{4.0f, 0.0f, 0.0f}));
 
-  NodeInstance rotate = blank(0x40007);
+  NodeInstance rotate = blank(kPersistValD | persistFirstValues(3));
   rotate.values[0] = 1.0;
   rotate.values[2] = 0.5;
   rotate.values[4] = 7.0;  // not persisted under VALD
@@ -238,7 +244,7 @@ TEST(VectorDefaultVariant, AlwaysWritesVal0ThenValDOrVal1) {
   kavrix::saveVectorDefault(&rotate, &save2);
   EXPECT_EQ(ids(s2), (std::vector<uint32_t>{id("VAL0"), id("VALD")}));
 
-  NodeInstance back = blank(0x40007);
+  NodeInstance back = blank(kPersistValD | persistFirstValues(3));
   back.values[3] = back.values[4] = back.values[5] = 1.0;
   const KxLoadState load = s2.loader();
   kavrix::loadVectorDefault(&back, &load);
@@ -251,7 +257,7 @@ TEST(VectorDefaultVariant, AlwaysWritesVal0ThenValDOrVal1) {
 TEST(VectorDefaultVariant, LoadIgnoresOtherBlocks) {
   Store s;
   s.blocks = {{id("VAL2"), {5.0f}, {}}, {id("INT1"), {}, {3}}, {id("VAL1"), {1, 2}, {}}};
-  NodeInstance n = blank(0x3F);
+  NodeInstance n = blank(persistFirstValues(6));
   n.values[5] = 8.0;
   const KxLoadState load = s.loader();
   kavrix::loadVectorDefault(&n, &load);
@@ -260,16 +266,27 @@ TEST(VectorDefaultVariant, LoadIgnoresOtherBlocks) {
   EXPECT_EQ(n.values[3], 1.0);
   EXPECT_EQ(n.values[4], 2.0);
   EXPECT_EQ(n.values[5], 0.0);  // short read
+
+  // One float of a vector: the other two components read as zero.
+  Store one;
+  one.blocks = {{id("VAL0"), {7}, {}}};
+  NodeInstance v = blank(0x3F);
+  v.values[1] = v.values[2] = 8.0;
+  const KxLoadState loadOne = one.loader();
+  kavrix::loadVectorDefault(&v, &loadOne);
+  EXPECT_EQ(v.values[0], 7.0);
+  EXPECT_EQ(v.values[1], 0.0);
+  EXPECT_EQ(v.values[2], 0.0);
 }
 
 TEST(CopyGeneric, CopiesAllValuesAndTheNamedGroupOnly) {
-  NodeInstance src = blank(0x01 | 0x80000);
+  NodeInstance src = blank(persistValue(0) | kPersistLogic);
   for (int i = 0; i < 7; ++i) src.values[i] = i + 1.0;
   src.logic[0] = 1;
   src.logic[1] = 2;
   src.logic[2] = 3;
   src.extra.d = 5.0;
-  NodeInstance dst = blank(0x01 | 0x80000);
+  NodeInstance dst = blank(persistValue(0) | kPersistLogic);
   dst.panel = &dst;
   kavrix::copyGeneric(&dst, &src);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(dst.values[i], i + 1.0);
@@ -277,19 +294,19 @@ TEST(CopyGeneric, CopiesAllValuesAndTheNamedGroupOnly) {
   EXPECT_EQ(dst.extra.d, 0.0);
   EXPECT_EQ(dst.panel, &dst);
 
-  NodeInstance int1 = blank(0x10000);
+  NodeInstance int1 = blank(kPersistInt1);
   int1.extra.i[0] = 4;
   int1.extra.i[1] = 9;
   int1.values[0] = 1.0;
-  NodeInstance into = blank(0x10000);
+  NodeInstance into = blank(kPersistInt1);
   kavrix::copyGeneric(&into, &int1);
   EXPECT_EQ(into.extra.i[0], 4);
   EXPECT_EQ(into.extra.i[1], 0);
   EXPECT_EQ(into.values[0], 0.0);
 
-  NodeInstance none = blank(0x3F);
+  NodeInstance none = blank(persistFirstValues(6));
   none.values[0] = 3.0;
-  NodeInstance untouched = blank(0x3F);
+  NodeInstance untouched = blank(persistFirstValues(6));
   kavrix::copyNone(&untouched, &none);
   EXPECT_EQ(untouched.values[0], 0.0);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostsim/scene/scene.h"
+#include "panels/controls/node.h"
 #include "tests/alloc_hooks.h"
 #include "tests/kavrix_test.h"
 
@@ -387,7 +388,7 @@ TEST(ServiceFailure, APanelMadeWhileACallFailsIsNeverHandedOver) {
   auto reference = kxtest::openHost();
   ASSERT_TRUE(reference);
   hostsim::Panel* whole = nullptr;
-  ASSERT_EQ(reference->openPanel(kxtest::make(*reference, "KxMs_ADD"), &whole), 0);
+  ASSERT_EQ(reference->openPanel(kxtest::make(*reference, "KxMs_ADD"), &whole), KX_ACTIVATE_OK);
   ASSERT_NE(whole, nullptr);
 
   auto host = kxtest::openHost();
@@ -424,6 +425,51 @@ TEST(ServiceFailure, APanelMadeWhileACallFailsIsNeverHandedOver) {
 
 // The one-input nodes keep their function there, Epsilon and PI their
 // output count: blocks and panel controls of `extra` must not reach them.
+// A connected input whose evaluation fails: the node reads what a failed
+// evaluation leaves, zeros, where it reads the connection over its stored
+// default, and keeps the stored default where the default is filled in first.
+TEST(ServiceFailure, AConnectedInputThatFailsReadsAsEachFamilyDefines) {
+  using Feeds = std::vector<std::pair<const char*, Value>>;
+  const struct {
+    const char* server;
+    const char* failing;
+    Value fed;
+    std::vector<Block> settings;
+    Feeds others;
+    Value expected;  // of the first output
+  } cases[] = {
+      {"KxMs_SIN", "In", Value::scalar(0.5), {floats("VAL0", {0.25f})}, {}, Value::scalar(0.0)},
+      {"KxMs_ADD", "In1", Value::scalar(3), {floats("VAL0", {5})}, {}, Value::scalar(5.0)},
+      {"KxMv_RAD", "In", Value::vector(1, 2, 3), {}, {}, Value::vector(0, 0, 0)},
+      {"KxT_E2Mat", "Rot", Value::vector(1, 1, 1), {}, {}, Value::vector(1, 0, 0)},
+      {"KxT_QRMAT", "Rot", Value::scalar(1), {floats("VALD", {90})}, {}, Value::vector(1, 0, 0)},
+      {"KxT_MAPR", "In", Value::scalar(0.75), {floats("VAL0", {0.5f})}, {}, Value::scalar(0.0)},
+      {"KxT_SWCHS",
+       "Bool",
+       Value::integer(1),
+       {},
+       {{"True1", Value::scalar(5)}, {"false1", Value::scalar(7)}},
+       Value::scalar(7)},
+  };
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    Node* node = kxtest::make(*host, c.server);
+    ASSERT_NE(node, nullptr);
+    if (!c.settings.empty()) {
+      ASSERT_TRUE(host->load(node, c.settings));
+    }
+    for (const auto& [name, value] : c.others) kxtest::feed(*host, node, name, value);
+    kxtest::feed(*host, node, c.failing, c.fed);
+    node->input(c.failing)->failsEvaluation = true;
+    const auto got = host->evaluate(node, node->outputs[0]->name);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(std::memcmp(got->v, c.expected.v, sizeof got->v), 0)
+        << got->v[0] << " " << got->v[1] << " " << got->v[2];
+  }
+}
+
 TEST(FamilyValues, ScenesAndPanelsCannotOverwriteThem) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
@@ -436,12 +482,13 @@ TEST(FamilyValues, ScenesAndPanelsCannotOverwriteThem) {
   ASSERT_EQ(host->save(root).size(), 1u);  // VAL0 only
 
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host->openPanel(root, &panel), 0);
+  ASSERT_EQ(host->openPanel(root, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   double bytes[3] = {1.0, 2.0, 3.0};
-  for (uint32_t id : {0x8010u, 0x8011u, 0x8013u, 0x8014u, 0x8015u}) {
+  for (uint32_t id : {kavrix::kControlOption0, kavrix::kControlOption1, kavrix::kControlInputInt0,
+                      kavrix::kControlInputInt1, kavrix::kControlExtraValue}) {
     EXPECT_EQ(panel->get(panel->bound, id), nullptr) << std::hex << id;
-    EXPECT_EQ(panel->set(panel->bound, id, bytes), 0) << std::hex << id;
+    EXPECT_EQ(panel->set(panel->bound, id, bytes), KX_PANEL_SET_REFUSED) << std::hex << id;
   }
   EXPECT_EQ(kxtest::scalarOut(*host, root), 3.0);
 
@@ -534,7 +581,7 @@ TEST(ConcurrentEvaluation, EightThreadsSeeTheSerialResults) {
     // Panel switches and time are set before, never during, the run.
     for (Node* view : graph.views) {
       hostsim::Panel* panel = nullptr;
-      ASSERT_EQ(host->openPanel(view, &panel), 0);
+      ASSERT_EQ(host->openPanel(view, &panel), KX_ACTIVATE_OK);
       ASSERT_NE(panel, nullptr);
       for (uint32_t id : {0x8001u, 0x8002u, 0x8003u})
         host->panelEdit(panel, id, Value::integer(int32_t((seed + id) & 1)));

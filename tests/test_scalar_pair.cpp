@@ -109,6 +109,7 @@ TEST(ScalarPair, LengthAndNormal) {
       {"KxMs_NORM", {{"X", -0.0}, {"Y", -0.0}}, -0.0, "X"},     // as read
       {"KxMs_NORM", {{"X", kNaN}, {"Y", 2.0}}, 2.0, "Y"},       // as read
       {"KxMs_NORM", {{"Y", -2.0}}, 1.0 / std::sqrt(5.0), "X"},  // "X" defaults to 1
+      {"KxMs_NORM", {{"X", 3.0}}, 0.8, "Y", {valueBlock(1, {4.0f})}},  // stored Y
   });
 }
 
@@ -175,6 +176,8 @@ TEST(ScalarPair, ClampAppliesMinThenMax) {
       {"KxMs_CLMP", {{"In", 5.0}}, 1.0},
       {"KxMs_CLMP", {{"In", -5.0}}, 0.0},
       {"KxMs_CLMP", {{"In", -0.0}}, 0.0},  // not above Min: Min's +0
+      {"KxMs_CLMP", {{"In", 0.0}, {"Min", -0.0}}, -0.0},
+      {"KxMs_CLMP", {{"In", 0.0}, {"Max", -0.0}}, -0.0},  // not below Max: Max's -0
       {"KxMs_CLMP", {{"In", kNaN}}, 0.0},
       {"KxMs_CLMP", {{"In", kNaN}, {"Min", 3.0}}, 1.0},
       {"KxMs_CLMP", {{"In", 0.0}, {"Min", 2.0}, {"Max", 1.0}}, 1.0},

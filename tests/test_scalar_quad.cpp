@@ -62,6 +62,7 @@ TEST(ScalarQuad, DistAndDot) {
       {"KxMs_DIST", {{"Ax", 0.0}, {"Bx", 3.0}, {"By", 4.0}}, 5.0},
       {"KxMs_DIST", {{"Ax", 4.0}, {"Ay", 4.0}}, 5.0},  // B defaults to (1, 0)
       {"KxMs_DIST", {{"Ax", kNaN}}, kNaN},
+      {"KxMs_DIST", {{"Ax", 1.0}, {"Ay", 5.0}, {"Bx", 4.0}, {"By", 1.0}}, 5.0},
       {"KxMs_DOT", {{"Ax", 3.0}, {"Ay", 4.0}, {"Bx", 3.0}, {"By", 4.0}}, 25.0},
       {"KxMs_DOT", {{"Ay", 2.0}, {"By", 3.0}}, 7.0},
       {"KxMs_DOT",

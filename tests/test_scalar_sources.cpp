@@ -13,7 +13,7 @@ using hostsim::Value;
 using kxtest::make;
 using kxtest::scalarOut;
 
-constexpr uintptr_t kNoSceneServices = 0x10000000;
+constexpr uintptr_t kNoSceneServices = KX_SYSTEM_ID_NO_SCENE;
 
 uint64_t bitsOf(double x) {
   return std::bit_cast<uint64_t>(x);

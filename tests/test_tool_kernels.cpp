@@ -51,6 +51,13 @@ TEST(ToolMapRange, EndModesAndDegenerateIntervals) {
       {-0.25, 0, 1, 0, 1, Reflect, Linear, 0.25},
       {-1.25, 0, 1, 0, 1, Repeat, Linear, 0.75},
       {-1.25, 0, 1, 0, 1, Reflect, Linear, 0.75},
+      // A target that starts off zero, spanning 3: the wrap is taken over the span.
+      {1.25, 0, 1, 2, 5, Linear, Repeat, 2.75},
+      {1.25, 0, 1, 2, 5, Linear, Reflect, 4.25},
+      {2.25, 0, 1, 2, 5, Linear, Repeat, 2.75},
+      {2.25, 0, 1, 2, 5, Linear, Reflect, 2.75},
+      {-0.25, 0, 1, 2, 5, Repeat, Linear, 4.25},
+      {-0.25, 0, 1, 2, 5, Reflect, Linear, 2.75},
       // Results exactly at an end are in range.
       {1.0, 0, 1, 0, 1, Repeat, Repeat, 1.0},
       {0.0, 0, 1, 0, 1, Repeat, Repeat, 0.0},

@@ -110,6 +110,11 @@ TEST(ToolConversion, MaxAndMinOperandOrder) {
       {{0.5, 1, kNaN}, kNaN, kNaN},
       {{0.0, -0.0, -0.0}, -0.0, -0.0},
       {{-0.0, 0.0, 0.0}, 0.0, 0.0},
+      // Each comparison on its own keeps its first operand only when strictly larger or smaller.
+      {{0.0, -0.0, -1}, -0.0, -1},
+      {{0.0, -0.0, 1}, 1, -0.0},
+      {{-1, 0.0, -0.0}, -0.0, -1},
+      {{1, 0.0, -0.0}, 1, -0.0},
   };
   for (const auto& c : cases) {
     host->setConstant(source, Value::vector(c.c[0], c.c[1], c.c[2]));
@@ -295,7 +300,7 @@ TEST(ToolNoisyChan, NeedsTextureFunctions) {
   auto host = kxtest::openHost(options);
   ASSERT_TRUE(host);
   Host::HandlerSlots slots;
-  EXPECT_EQ(host->activateHandler("KxT_NOIS", slots), 2);
+  EXPECT_EQ(host->activateHandler("KxT_NOIS", slots), KX_ACTIVATE_NO_SERVICE);
   std::string error;
   EXPECT_EQ(host->createNode("KxT_NOIS", &error), nullptr);
   EXPECT_NE(kxtest::make(*host, "KxT_MAPR"), nullptr);

@@ -96,6 +96,17 @@ TEST(VectorArithmeticNodes, ClampMinThenMax) {
   expectBits(vecOut(*host, node), {3, kNaN, 2});
   const Blocks saved = host->save(node);
   EXPECT_EQ(describe(saved), (std::vector<std::string>{"VAL0 2 2 2", "VAL1 1 1 1"}));
+  // A copy keeps both bounds.
+  std::string error;
+  Node* copy = host->copyNode(node, &error);
+  ASSERT_NE(copy, nullptr) << error;
+  EXPECT_EQ(describe(host->save(copy)), (std::vector<std::string>{"VAL0 2 2 2", "VAL1 1 1 1"}));
+  // Ties keep the bound: signed zeros show which operand won.
+  Node* zeros = kxtest::make(*host, "KxMv_CLMP");
+  kxtest::feed(*host, zeros, "In", vec({0.0, 0.0, -0.0}));
+  kxtest::feed(*host, zeros, "Min", vec({-0.0, 0.0, 0.0}));
+  kxtest::feed(*host, zeros, "Max", vec({1, -0.0, 1}));
+  expectBits(vecOut(*host, zeros), {-0.0, -0.0, 0.0});
 }
 
 TEST(VectorArithmeticNodes, SignRadianDegree) {
@@ -104,8 +115,10 @@ TEST(VectorArithmeticNodes, SignRadianDegree) {
     Vec in, out;
   } cases[] = {
       {"KxMv_SIGN", {1, -0.0, 0.0}, {-1, 0.0, -0.0}},
-      {"KxMv_RAD", {180, 90, 0}, {180 * 0.017453292519943295, 90 * 0.017453292519943295, 0}},
-      {"KxMv_DEG", {M_PI, -1, 0}, {M_PI * 57.29577951308232, -57.29577951308232, 0}},
+      {"KxMv_RAD",
+       {180, 90, 45},
+       {180 * 0.017453292519943295, 90 * 0.017453292519943295, 45 * 0.017453292519943295}},
+      {"KxMv_DEG", {M_PI, -1, 2}, {M_PI * 57.29577951308232, -57.29577951308232, 2 * 57.29577951308232}},
   };
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
@@ -150,6 +163,8 @@ TEST(VectorArithmeticNodes, LengthAndDist) {
       {"KxMv_LEN", {1e-17, 1e-17, 1}, {}, false, 1},
       {"KxMv_DIST", {0, 0, 0}, {1, 2, 2}, true, 3},
       {"KxMv_DIST", {1, 2, 3}, {1, 2, 3}, true, 0},
+      {"KxMv_DIST", {0, 0, 0}, {0, 0.5, 0}, true, 0.5},  // distances up to 1 are not zero
+      {"KxMv_DIST", {1, 0, 0}, {0, 0, 0}, true, 1},
       {"KxMv_DIST", {-1, -2, -2}, {}, false, 3},
   };
   auto host = kxtest::openHost();

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "hostsim/drawing/render.h"
-#include "tests/kavrix_test.h"
 #include "nodes/view/view_nodes.h"
+#include "panels/controls/view.h"
+#include "tests/kavrix_test.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr double kPi = 3.141592653589793;
 constexpr int32_t kWidth = 100;
 constexpr int32_t kHeight = 80;
 
-constexpr uint32_t kShowHex = 0x8001;
-constexpr uint32_t kShowDegS = 0x8002;
-constexpr uint32_t kShowDegV = 0x8003;
+constexpr uint32_t kShowHex = kavrix::kControlShowHex;
+constexpr uint32_t kShowDegS = kavrix::kControlShowDegS;
+constexpr uint32_t kShowDegV = kavrix::kControlShowDegV;
 
 // One line per call, colour words in hexadecimal: easy to read in a failure.
 std::string describe(const DrawCall& call) {
@@ -60,7 +61,7 @@ std::string grey(int32_t y, const std::string& text) {
 // Turns a switch the way a user does: through the node's option panel.
 void setSwitch(Host& host, Node* node, uint32_t id, int32_t on) {
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host.openPanel(node, &panel), 0);
+  ASSERT_EQ(host.openPanel(node, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   host.panelEdit(panel, id, Value::integer(on));
 }
@@ -134,6 +135,22 @@ TEST(View, NothingConnectedShowsTheFixedTexts) {
                       "+0.00000", {"text 012020E0 72 26 *", "text 0120F0A0 72 51 *"}));
 }
 
+// Connected inputs whose evaluation fails read as zeros, not as the value
+// they were fed.
+TEST(View, ConnectedInputsThatFailShowZeros) {
+  auto host = kxtest::openHost();
+  ASSERT_TRUE(host);
+  Node* node = kxtest::make(*host, "KxT_VIEW");
+  ASSERT_NE(node, nullptr);
+  kxtest::feed(*host, node, "Color", Value::color(1, 1, 1));
+  kxtest::feed(*host, node, "Scalar", Value::scalar(2));
+  kxtest::feed(*host, node, "Vector", Value::vector(3, 3, 3));
+  for (const char* name : {"Color", "Scalar", "Vector"}) node->input(name)->failsEvaluation = true;
+  // A connected scalar row has five decimals; the fixed text has six.
+  EXPECT_EQ(previewCalls(*host, node),
+            viewCalls("000 : 000 : 000", "0", "+0.00000", "+0.00000", "+0.00000", "+0.00000"));
+}
+
 TEST(View, ColourRow) {
   struct Case {
     double r, g, b;
@@ -153,6 +170,8 @@ TEST(View, ColourRow) {
       {std::numeric_limits<double>::infinity(), 0.0, 0.0, "2147483647 : 00"},
       {8421504.0, 0.0, 0.0, "2147483520 : 00"},  // the largest level below 2^31
       {8421505.0, 0.0, 0.0, "2147483647 : 00"},
+      {0x1.0101010101010p+23, 0.0, 0.0, "2147483647 : 00"},  // scaled to 2^31 exactly
+      {0x1.010101010100fp+23, 0.0, 0.0, "2147483647 : 00"},  // just below 2^31, cut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -404,7 +423,7 @@ TEST(View, PanelEditsReachTheHostAndDestroyClosesThePanel) {
   ASSERT_NE(withoutPanel, nullptr);
 
   hostsim::Panel* panel = nullptr;
-  ASSERT_EQ(host->openPanel(withPanel, &panel), 0);
+  ASSERT_EQ(host->openPanel(withPanel, &panel), KX_ACTIVATE_OK);
   ASSERT_NE(panel, nullptr);
   const int updates = host->instanceUpdateCount();
   host->panelEdit(panel, kShowHex, Value::integer(1));
@@ -413,12 +432,18 @@ TEST(View, PanelEditsReachTheHostAndDestroyClosesThePanel) {
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->i, 1);
   EXPECT_EQ(static_cast<const kavrix::ViewInstance*>(withPanel->instance)->panel, panel);
+  // IDs the panel does not have are refused.
+  for (uint32_t unknown : {0u, 1u, 0x7777u}) {
+    EXPECT_EQ(panel->get(panel->bound, unknown), nullptr) << unknown;
+    int32_t on = 1;
+    EXPECT_EQ(panel->set(panel->bound, unknown, &on), KX_PANEL_SET_REFUSED) << unknown;
+  }
 
   // Connected inputs never ghost a View option, and their events leave the
   // panel alone.
   kxtest::feed(*host, withPanel, "Integer", Value::integer(3));
   EXPECT_TRUE(host->panelValue(panel, kShowHex).has_value());
-  EXPECT_EQ(panel->refreshCount, 0);  // View inputs have nothing to refresh
+  EXPECT_EQ(panel->refreshes.size(), 0u);  // View inputs have nothing to refresh
 
   const size_t panels = host->panels().size();
   host->destroyNode(withoutPanel);

@@ -63,6 +63,21 @@ std::string replaceFile(const char* from, const std::string& to) {
 
 }  // namespace
 
+bool folderTakesFiles(const std::string& folder, std::string* reason) {
+  const std::string pattern =
+      (std::filesystem::path(folder.empty() ? "." : folder) / ".kavrix-probe.XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(name.data());
+  return true;
+}
+
 bool readWholeFile(const std::string& path, std::string* bytes, std::string* reason) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {

@@ -12,6 +12,10 @@ namespace hostsim {
 // False with `error` as "PATH: cannot write: REASON".
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
 
+// Whether a new file can be made in `folder` (tried with a file made and
+// removed again); false with the system's reason.
+bool folderTakesFiles(const std::string& folder, std::string* reason);
+
 // The whole file into `bytes`; false with `reason` ("is a folder", or the
 // system's text) when it cannot be read.
 bool readWholeFile(const std::string& path, std::string* bytes, std::string* reason);

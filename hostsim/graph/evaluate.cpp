@@ -310,7 +310,10 @@ inline bool samplerFastPath(const SampleContext* context) {
 // A failure leaves the destination untouched, as for an open input.
 int32_t inputEvaluate(KxInputID id, void* access, void* destination) noexcept {
   Input* input = static_cast<Input*>(id);
-  if (input == nullptr || input->source == nullptr || destination == nullptr) return 0;
+  if (input == nullptr || input->source == nullptr || destination == nullptr ||
+      input->failsEvaluation) {
+    return 0;
+  }
   SampleContext* context = ownContext(input->node->host, access);
   if (samplerFastPath(context)) {
     const CacheEntry& entry = context->entries[input->source->slot];

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "hostsim/common/fp_state.h"
 #include "hostsim/graph/graph.h"
 #include "hostsim/loader/module.h"
 
@@ -138,6 +139,7 @@ inline uint64_t& threadServiceFailures() {
 template <typename Result, typename Body>
 Result serviceCall(Graph::Impl* host, Result failed, Body&& body,
                    uint64_t* local = nullptr) noexcept {
+  noteFpStateInService();
   try {
     if (host != nullptr) host->countServiceCall(local);
     return body();

@@ -36,6 +36,7 @@ std::vector<std::string> spellings(const ServerInfo& server) {
 
 std::vector<std::string> suggest(const std::vector<ServerInfo>& servers, std::string_view name) {
   const std::string typed = lower(name);
+  if (typed.empty()) return {};  // every short name would be as near
   // A known user name under a wrong group: offer it under its own groups.
   const size_t slash = typed.rfind('/');
   std::vector<std::string> regrouped;

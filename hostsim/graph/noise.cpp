@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "hostsim/common/fp_state.h"
 #include "hostsim/graph/graph.h"
 
 namespace hostsim {
@@ -82,6 +83,7 @@ double signedNoise(double x, double y, double z) {
 }  // namespace
 
 double Graph::noise(const double point[3]) noexcept {
+  noteFpStateInService();
   if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])) {
     return 0.5;  // no cell to look up
   }

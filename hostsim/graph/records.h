@@ -46,7 +46,12 @@ struct Output;
 // an output's targets are a list through the inputs it feeds.
 struct Input {
   Node* node = nullptr;
-  uint32_t index = 0;
+  uint32_t index : 31 = 0;
+  // Input-evaluate answers 0 and leaves the destination as it was, as a host
+  // does for a connected input whose source could not be evaluated; the
+  // sample itself goes on (a test hook). A bit beside the index keeps the
+  // record at 56 bytes.
+  uint32_t failsEvaluation : 1 = 0;
   int32_t type = 0;
   std::string_view name;
   KxInputEventFunc event = nullptr;

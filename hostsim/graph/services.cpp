@@ -113,6 +113,7 @@ KxInputID inputCreate(KxNodeID id, int32_t type, const char* name,
 }
 
 int32_t inputConnected(KxInputID id) noexcept {
+  noteFpStateInService();
   const Input* input = static_cast<const Input*>(id);
   return input != nullptr && input->source != nullptr ? 1 : 0;
 }

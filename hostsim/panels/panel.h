@@ -30,7 +30,14 @@ struct Panel {
   std::vector<uint32_t> hintIds;             // the id passed with each call
   KxInstance bound = nullptr;
   std::map<uint32_t, void*> dataSlots;  // panel-set-data by id
-  int refreshCount = 0;
+  // Every panel-refresh call, with the input event it passes on.
+  struct Refresh {
+    KxInputID input;
+    int32_t event;
+    int32_t type;
+    bool operator==(const Refresh&) const = default;
+  };
+  std::vector<Refresh> refreshes;
   bool destroyed = false;
   bool incomplete = false;  // a service call failed while it was being made
   KxPanelChangedFunc changeNotify = nullptr;  // from the 0x3d000f01 hint

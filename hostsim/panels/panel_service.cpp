@@ -129,10 +129,10 @@ void* panelGetData(KxPanelID id, uint32_t dataId) noexcept {
   });
 }
 
-void panelRefresh(KxPanelID id, KxInputID, int32_t, int32_t) noexcept {
+void panelRefresh(KxPanelID id, KxInputID input, int32_t event, int32_t type) noexcept {
   Panel* panel = asPanel(id);
   serviceCall(hostOf(panel), [&] {
-    if (panel != nullptr) ++panel->refreshCount;
+    if (panel != nullptr) panel->refreshes.push_back({input, event, type});
   });
 }
 

@@ -211,14 +211,18 @@ const KxPanelControl* findPanelControl(const Panel& panel, std::string_view key,
   if (matches.size() == 1) return matches.front();
   if (matches.empty()) {
     std::string known;
+    std::vector<std::string> labels;
     for (const KxPanelControl& control : panel.controls) {
       known += (known.empty() ? "" : ", ") + hexId(control.id);
       if (control.text != nullptr && *control.text != '\0') {
+        labels.push_back(readableLabel(control.text));
         known += ' ';
-        known += inQuotes(readableLabel(control.text));
+        known += inQuotes(labels.back());
       }
     }
-    *error = "no control " + inQuotes(key) + " on this panel (controls: " + known + ")";
+    const std::vector<std::string_view> names(labels.begin(), labels.end());
+    *error = "no control " + inQuotes(key) + " on this panel (controls: " + known + ")" +
+             didYouMean(nearestNames(key, names));
     return nullptr;
   }
   std::string ids;
@@ -230,6 +234,38 @@ const KxPanelControl* findPanelControl(const Panel& panel, std::string_view key,
 }
 
 namespace {
+
+// The words of a value, parentheses and commas aside.
+std::vector<std::string_view> numberWords(std::string_view s) {
+  std::vector<std::string_view> words;
+  size_t k = 0;
+  while (k < s.size()) {
+    const size_t start = s.find_first_not_of("(), \t", k);
+    if (start == std::string_view::npos) break;
+    size_t end = s.find_first_of("(), \t", start);
+    if (end == std::string_view::npos) end = s.size();
+    words.push_back(s.substr(start, end - start));
+    k = end;
+  }
+  return words;
+}
+
+// Decimal digits with a point or exponent, as a number is written: such a
+// word that a 32-bit float cannot hold is out of range, not misspelt.
+bool looksLikeNumber(std::string_view word) {
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '.'))
+    return false;
+  double wide = 0;
+  if (hostsim::parseDouble(word, &wide)) return true;
+  // Beyond even a double ("1e999"): still a number in form.
+  for (char c : word)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' ||
+          c == '+' || c == '-'))
+      return false;
+  const size_t e = word.find_first_of("eE");
+  return e != std::string_view::npos && e + 1 < word.size();
+}
 
 // Three numbers, "1, 2, 3" or "1 2 3", in parentheses or not.
 std::optional<Value> parseVector(std::string_view s) {
@@ -296,12 +332,23 @@ std::optional<Value> parsePanelValue(const Panel& panel, const KxPanelControl& c
   const std::string type = dataTypeOf(panel, control);
   const std::string_view s = trim(input);
   const std::string where = hexId(control.id) + " (" + text(control.kind) + ")";
-  if (type == "float" || type == "percent") {
-    if (auto x = parseDouble(s)) return Value::scalar(*x);
-    *error = "bad value " + inQuotes(s) + " for " + where + ": expected a number";
-    return std::nullopt;
-  }
-  if (type == "float3") {
+  if (type == "float" || type == "percent" || type == "float3") {
+    // The node keeps the value as a 32-bit float, so it takes what a scene's
+    // float block takes: a number out of that range is refused as the scene
+    // file refuses it, not stored as a silent infinity or zero.
+    const std::vector<std::string_view> words = numberWords(s);
+    for (std::string_view word : words) {
+      float narrow = 0;
+      if (looksLikeNumber(word) && !parseFloat(word, &narrow)) {
+        *error = "bad number " + inQuotes(word) + " (a 32-bit float) for " + where;
+        return std::nullopt;
+      }
+    }
+    if (type != "float3") {
+      if (auto x = parseDouble(s)) return Value::scalar(*x);
+      *error = "bad value " + inQuotes(s) + " for " + where + ": expected a number";
+      return std::nullopt;
+    }
     if (auto v = parseVector(s)) return v;
     *error = "bad value " + inQuotes(s) + " for " + where + ": expected three numbers, as 1, 2, 3";
     return std::nullopt;

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,31 @@ std::string Args::get(const std::string& name, const std::string& fallback) cons
   auto found = values.find(name);
   if (found == values.end() || found->second.empty()) return fallback;
   return found->second.back();
+}
+
+Progress::Progress(bool wanted, int64_t total, const char* unit, std::chrono::milliseconds delay)
+    : on_(wanted && total > 0 && isatty(STDERR_FILENO)),
+      total_(total),
+      unit_(unit),
+      start_(std::chrono::steady_clock::now()),
+      next_(start_ + delay) {}
+
+void Progress::step(int64_t done) {
+  if (!on_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_) return;
+  next_ = now + kProgressInterval;
+  if (!shown_) std::cout.flush();  // what came before the bar stays before it
+  shown_ = true;
+  const int percent = static_cast<int>(done * 100 / total_);
+  const int bar = percent * 30 / 100;
+  std::fprintf(stderr, "\r[%-30s] %3d%% %lld/%lld %s", std::string(bar, '#').c_str(), percent,
+               static_cast<long long>(done), static_cast<long long>(total_), unit_);
+  std::fflush(stderr);
+}
+
+Progress::~Progress() {
+  if (shown_) std::fprintf(stderr, "\r%70s\r", "");
 }
 
 int usageError(const char* command, const std::string& message) {
@@ -61,14 +88,20 @@ bool parseArgs(const Command& command, const std::vector<std::string>& argv, Arg
     }
     const OptionSpec* found = nullptr;
     static const OptionSpec kCommon[] = {{"--module", true, false}, {"--help", false, false}};
+    if (name == "-h") name = "--help";
     for (const auto& option : kCommon)
       if (option.name == name) found = &option;
     for (const auto& option : command.options)
-      if (option.name == name) found = &option;
+      if (option.name == name || option.alias == name) found = &option;
     if (!found) {
-      usageError(command.name, "unknown option " + name);
+      std::vector<std::string_view> known;
+      for (const auto& option : kCommon) known.push_back(option.name);
+      for (const auto& option : command.options) known.push_back(option.name);
+      usageError(command.name, "unknown option " + name +
+                                   hostsim::didYouMean(hostsim::nearestNames(name, known)));
       return false;
     }
+    name = found->name;
     std::vector<std::string> taken;
     if (inlineValue) taken.push_back(value);
     if (found->takesValue) {
@@ -146,6 +179,13 @@ std::optional<Session> openScene(const std::string& exe, const Args& args, const
   return session;
 }
 
+void noteFrameOutside(const Session& session, int32_t frame) {
+  const hostsim::Scene& scene = session.loaded.scene;
+  if (frame >= scene.firstFrame && frame <= scene.lastFrame) return;
+  std::cerr << scene.file << ": note: frame " << frame << " lies outside the scene's frames "
+            << scene.firstFrame << " to " << scene.lastFrame << "\n";
+}
+
 bool parseFrameRange(const std::string& text, int32_t* first, int32_t* last) {
   size_t colon = text.find(':');
   if (colon == std::string::npos) {
@@ -188,34 +228,6 @@ std::vector<Column> columnsFor(const std::vector<std::pair<std::string, hostsim:
 }
 
 namespace {
-
-class Progress {
- public:
-  Progress(bool wanted, int64_t total)
-      : on_(wanted && isatty(STDERR_FILENO)),
-        total_(total),
-        start_(std::chrono::steady_clock::now()) {}
-  void step(int64_t done) {
-    if (!on_ || (done & 63) != 0) return;
-    auto elapsed = std::chrono::steady_clock::now() - start_;
-    if (!shown_ && elapsed < std::chrono::milliseconds(500)) return;
-    shown_ = true;
-    int percent = static_cast<int>(done * 100 / total_);
-    int bar = percent * 30 / 100;
-    std::fprintf(stderr, "\r[%-30s] %3d%% %lld/%lld frames", std::string(bar, '#').c_str(), percent,
-                 static_cast<long long>(done), static_cast<long long>(total_));
-    std::fflush(stderr);
-  }
-  ~Progress() {
-    if (shown_) std::fprintf(stderr, "\r%60s\r", "");
-  }
-
- private:
-  bool on_;
-  bool shown_ = false;
-  int64_t total_;
-  std::chrono::steady_clock::time_point start_;
-};
 
 std::string cell(const std::optional<double>& value, const Column& column) {
   if (!value) return "-";
@@ -260,7 +272,7 @@ Table evaluateTable(hostsim::Host& host, const std::vector<Column>& columns, int
   Table table;
   table.columns = columns;
   int64_t total = static_cast<int64_t>(last) - first + 1;
-  Progress bar(progress, total);
+  Progress bar(progress, total, "frames");
   // One evaluation per output, shared by its component columns, and the
   // outputs of a frame as one batch.
   std::vector<hostsim::Output*> outputs;
@@ -363,6 +375,12 @@ std::string formatJson(const Table& table, double fps) {
   return out;
 }
 
+std::string nearestNode(const Session& session, std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const auto& node : session.loaded.scene.nodes) names.push_back(node.name);
+  return hostsim::didYouMean(hostsim::nearestNames(name, names));
+}
+
 bool resolveOutputs(const Session& session, const std::vector<std::string>& refs,
                     std::vector<std::pair<std::string, hostsim::Output*>>* outs,
                     std::string* error) {
@@ -376,16 +394,22 @@ bool resolveOutputs(const Session& session, const std::vector<std::string>& refs
     }
     hostsim::Node* node = session.loaded.node(ref.node);
     if (!node) {
-      *error = "unknown node " + hostsim::inQuotes(ref.node) + " in " + hostsim::inQuotes(text);
+      *error = "unknown node " + hostsim::inQuotes(ref.node) + " in " + hostsim::inQuotes(text) +
+               nearestNode(session, ref.node);
       return false;
     }
     hostsim::Output* output = node->output(ref.port, ref.occurrence);
     if (!output) {
       std::string list;
-      for (const auto& o : node->outputs) list += (list.empty() ? "" : ", ") + std::string(o->name);
+      std::vector<std::string_view> names;
+      for (const auto& o : node->outputs) {
+        list += (list.empty() ? "" : ", ") + std::string(o->name);
+        names.push_back(o->name);
+      }
       *error = "node " + hostsim::inQuotes(ref.node) + " has no output " +
                hostsim::inQuotes(ref.port) +
-               (list.empty() ? " (it has none)" : " (outputs: " + list + ")");
+               (list.empty() ? " (it has none)" : " (outputs: " + list + ")") +
+               hostsim::didYouMean(hostsim::nearestNames(ref.port, names));
       return false;
     }
     outs->push_back({ref.text(), output});
@@ -413,6 +437,95 @@ bool plotTable(const Table& table, const std::string& path, const std::string& t
   hostsim::PlotOptions options;
   options.title = title;
   return hostsim::writeLinePlot(path, x, series, options, error);
+}
+
+bool checkOutputFile(const std::string& path, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string reason;
+  fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) folder = ".";
+  if (path.empty() || path.back() == '/' || fs::is_directory(path, ec)) {
+    reason = "is a folder";
+  } else if (!fs::exists(folder, ec)) {
+    reason = "no folder " + hostsim::inQuotes(folder.string());
+  } else if (!fs::is_directory(folder, ec)) {
+    reason = hostsim::inQuotes(folder.string()) + " is not a folder";
+  } else if (hostsim::folderTakesFiles(folder.string(), &reason)) {
+    return true;
+  }
+  *error = path + ": cannot write: " + reason;
+  return false;
+}
+
+bool checkOutputFolder(const std::string& dir, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string reason;
+  fs::path existing = dir.empty() ? fs::path(".") : fs::path(dir);
+  while (!existing.empty() && !fs::exists(existing, ec)) existing = existing.parent_path();
+  if (existing.empty()) existing = ".";
+  if (!fs::is_directory(existing, ec))
+    reason = hostsim::inQuotes(existing.string()) + " is not a folder";
+  else if (hostsim::folderTakesFiles(existing.string(), &reason))
+    return true;
+  *error = dir + ": cannot write: " + reason;
+  return false;
+}
+
+bool OutputFolder::make(const std::string& dir, std::string* error) {
+  namespace fs = std::filesystem;
+  if (!checkOutputFolder(dir, error)) return false;
+  dir_ = dir;
+  std::error_code ec;
+  std::vector<fs::path> missing;
+  for (fs::path p = dir; !p.empty() && !fs::exists(p, ec); p = p.parent_path())
+    missing.push_back(p);
+  for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+    if (!fs::create_directory(*p, ec) && ec) {
+      *error = dir + ": cannot make the folder: " + ec.message();
+      return false;
+    }
+    made_.push_back(p->string());
+  }
+  if (made_.empty())
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+      before_.push_back(entry.path().filename().string());
+  std::sort(before_.begin(), before_.end());
+  return true;
+}
+
+OutputFolder::~OutputFolder() {
+  namespace fs = std::filesystem;
+  if (kept_ || dir_.empty()) return;
+  std::error_code ec;
+  std::vector<fs::path> added;
+  for (const auto& entry : fs::directory_iterator(dir_, ec))
+    if (!std::binary_search(before_.begin(), before_.end(), entry.path().filename().string()))
+      added.push_back(entry.path());
+  for (const auto& path : added) fs::remove_all(path, ec);
+  for (auto p = made_.rbegin(); p != made_.rend(); ++p) fs::remove(*p, ec);
+}
+
+std::optional<std::string> pngNameProblem(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kOthers[] = {".jpg", ".jpeg", ".gif", ".bmp", ".tif", ".tiff",
+                                        ".webp", ".tga", ".exr", ".hdr", ".ppm", ".pgm",
+                                        ".svg", ".pdf", ".ico", ".psd", ".avif", ".heic"};
+  for (const char* other : kOthers)
+    if (extension == other)
+      return hostsim::inQuotes(path) + " names a " + extension.substr(1) +
+             " file; the tool writes PNG pictures (name it .png)";
+  return std::nullopt;
+}
+
+std::string counted(size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string nearestWord(const std::string& typed, std::initializer_list<std::string_view> words) {
+  return hostsim::didYouMean(hostsim::nearestNames(typed, std::vector<std::string_view>(words)));
 }
 
 std::vector<std::string> splitList(const std::string& text, char separator) {

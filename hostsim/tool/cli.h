@@ -1,11 +1,14 @@
 // Shared parts of the kavrix-host subcommands.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostsim/host/host.h"
@@ -22,6 +25,7 @@ struct OptionSpec {
   bool takesValue = false;
   bool repeatable = false;
   int words = 1;  // values it takes when it takes any ("--range LO HI": 2)
+  const char* alias = "";  // a short spelling ("-o" for "--out")
 };
 
 struct Args {
@@ -65,6 +69,30 @@ std::optional<Session> openScene(const std::string& exe, const Args& args, const
 // The scene as saved now; false after printing each node that could not be saved.
 bool captureOrSay(const Session& session, hostsim::Scene* scene);
 
+// A bar on standard error while long work runs, only when standard error is
+// a terminal and the work has taken `delay`; redrawn on a timer, so a fast
+// loop writes no more to the terminal than a slow one.
+inline constexpr std::chrono::milliseconds kProgressInterval{100};
+class Progress {
+ public:
+  Progress(bool wanted, int64_t total, const char* unit,
+           std::chrono::milliseconds delay = std::chrono::milliseconds(500));
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void step(int64_t done);  // cheap enough for every frame
+  ~Progress();              // clears the bar
+
+ private:
+  bool on_;
+  bool shown_ = false;
+  int64_t total_;
+  const char* unit_;
+  std::chrono::steady_clock::time_point start_, next_;
+};
+
+// A note on standard error when `frame` lies outside the scene's frames.
+void noteFrameOutside(const Session& session, int32_t frame);
+
 // "A:B" (or a single frame "A") into a range; false on bad text.
 bool parseFrameRange(const std::string& text, int32_t* first, int32_t* last);
 // The range of --frames, or the scene's own.
@@ -98,6 +126,9 @@ std::string formatTable(const Table& table);
 std::string formatCsv(const Table& table);
 std::string formatJson(const Table& table, double fps);
 
+// "; did you mean ..." for a node name the scene lacks, or "".
+std::string nearestNode(const Session& session, std::string_view name);
+
 // Resolves "node.Out" references against the loaded scene.
 bool resolveOutputs(const Session& session, const std::vector<std::string>& refs,
                     std::vector<std::pair<std::string, hostsim::Output*>>* outs,
@@ -109,6 +140,42 @@ bool plotTable(const Table& table, const std::string& path, const std::string& t
                std::string* error);
 
 std::vector<std::string> splitList(const std::string& text, char separator);
+
+// Output paths, checked before any work so that a long render or run does
+// not fail only at its end. A file: its folder exists and takes new files,
+// and the path is no folder. A folder: it is one, or the nearest folder
+// above it that exists takes new ones. False with "PATH: cannot write: REASON".
+bool checkOutputFile(const std::string& path, std::string* error);
+bool checkOutputFolder(const std::string& dir, std::string* error);
+
+// The folder a command writes into, made when missing. Unless kept, it is
+// put back as it was when the object goes: the files added are removed, and
+// so are the folders made, so a failed command leaves nothing behind.
+class OutputFolder {
+ public:
+  OutputFolder() = default;
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+  ~OutputFolder();
+  bool make(const std::string& dir, std::string* error);
+  void keep() { kept_ = true; }
+
+ private:
+  std::string dir_;
+  std::vector<std::string> made_;    // deepest last
+  std::vector<std::string> before_;  // the entries it held, sorted
+  bool kept_ = false;
+};
+
+// What is wrong with the name of a picture to write: another image
+// format's extension (the tool writes PNG only).
+std::optional<std::string> pngNameProblem(const std::string& path);
+
+// "1 node", "2 nodes".
+std::string counted(size_t count, const std::string& noun);
+
+// "; did you mean ..." for a word that should have been one of `words`.
+std::string nearestWord(const std::string& typed, std::initializer_list<std::string_view> words);
 
 }  // namespace cli
 

@@ -64,11 +64,11 @@ int checkScene(const std::string& exe, const Args& args, const std::string& path
   for (const auto& line : errors)
     std::cerr << path << ": saved and loaded again, it differs: " << line << "\n";
   if (!errors.empty()) return kFailed;
-  std::cout << path << ": ok: " << nodeCount << " nodes, " << connectionCount
-            << " connections load, save and load back the same";
+  std::cout << path << ": ok: " << counted(nodeCount, "node") << ", "
+            << counted(connectionCount, "connection") << " load, save and load back the same";
   if (!verbose && noteCount != 0)
-    std::cout << " (saving changes " << noteCount << (noteCount == 1 ? " thing" : " things")
-              << "; -v lists " << (noteCount == 1 ? "it" : "them") << ")";
+    std::cout << " (saving changes " << counted(noteCount, "thing") << "; -v lists "
+              << (noteCount == 1 ? "it" : "them") << ")";
   std::cout << "\n";
   return kOk;
 }

@@ -19,6 +19,7 @@ int runDoc(const std::string& exe, const Args& args) {
   options.outDir = args.get("--out");
   options.textDir = args.get("--text", (std::filesystem::path(options.outDir) / "text").string());
   std::string error;
+  if (!checkOutputFolder(options.outDir, &error)) return runError(error);
   auto host = openHost(exe, args, &error);
   if (!host) return runError(error);
   hostsim::ReferenceReport report;

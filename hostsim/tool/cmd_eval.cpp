@@ -57,7 +57,9 @@ int runEval(const std::string& exe, const Args& args) {
   if (args.positional.size() != 1) return usageError("eval", "expects one SCENE file");
   std::string format = args.get("--format", "table");
   if (format != "table" && format != "csv" && format != "json")
-    return usageError("eval", "unknown format " + hostsim::inQuotes(format) + " (table, csv or json)");
+    return usageError("eval", "unknown format " + hostsim::inQuotes(format) +
+                                  " (table, csv or json)" +
+                                  nearestWord(format, {"table", "csv", "json"}));
   std::optional<Session> session;
   int32_t first = 0, last = 0;
   // Only the watches are printed: the scene's node records go too.
@@ -81,11 +83,13 @@ int runEval(const std::string& exe, const Args& args) {
 int runPlot(const std::string& exe, const Args& args) {
   if (args.positional.size() != 1) return usageError("plot", "expects one SCENE file");
   if (!args.has("--out")) return usageError("plot", "needs --out FILE.png");
+  if (auto wrong = pngNameProblem(args.get("--out"))) return usageError("plot", *wrong);
+  std::string error;
+  if (!checkOutputFile(args.get("--out"), &error)) return runError(error);
   std::optional<Session> session;
   int32_t first = 0, last = 0;
   if (int code = openWithRange("plot", exe, args, &session, &first, &last)) return code;
 
-  std::string error;
   std::vector<std::pair<std::string, hostsim::Output*>> outs;
   if (args.has("--outputs")) {
     auto refs = splitList(args.get("--outputs"), ',');
@@ -117,8 +121,8 @@ struct RunOutput {
 bool writeValues(const Table& table, RunOutput* run) {
   const std::string csv = (run->dir / "values.csv").string();
   if (!hostsim::writeFileAtomically(csv, formatCsv(table), &run->error)) return false;
-  run->wrote.push_back(csv + " (" + std::to_string(table.rows.size()) + " frames, " +
-                       std::to_string(table.columns.size()) + " columns)");
+  run->wrote.push_back(csv + " (" + counted(table.rows.size(), "frame") + ", " +
+                       counted(table.columns.size(), "column") + ")");
   return true;
 }
 
@@ -147,7 +151,7 @@ bool writeRunPlot(const Table& table,
                   const std::string& title, int32_t first, int32_t last, RunOutput* run) {
   const std::string plot = (run->dir / "plot.png").string();
   if (!plotTable(scalarColumns(table, scalars), plot, title, &run->error)) return false;
-  run->wrote.push_back(plot + " (" + std::to_string(scalars.size()) + " outputs over frames " +
+  run->wrote.push_back(plot + " (" + counted(scalars.size(), "output") + " over frames " +
                        std::to_string(first) + " to " + std::to_string(last) + ")");
   return true;
 }
@@ -158,16 +162,15 @@ int runRun(const std::string& exe, const Args& args) {
   if (args.positional.size() != 1) return usageError("run", "expects one SCENE file");
   if (!args.has("--out")) return usageError("run", "needs --out DIR");
   namespace fs = std::filesystem;
+  RunOutput run;
+  run.dir = args.get("--out");
+  if (!checkOutputFolder(run.dir.string(), &run.error)) return runError(run.error);
   std::optional<Session> session;
   int32_t first = 0, last = 0;
   if (int code = openWithRange("run", exe, args, &session, &first, &last)) return code;
 
-  RunOutput run;
-  run.dir = args.get("--out");
-  std::error_code ec;
-  fs::create_directories(run.dir, ec);
-  if (ec || !fs::is_directory(run.dir, ec))
-    return runError(run.dir.string() + ": cannot make the folder: " + ec.message());
+  OutputFolder folder;
+  if (!folder.make(run.dir.string(), &run.error)) return runError(run.error);
 
   const auto outs = watchedOutputs(*session);
   const Table table = evaluateTable(*session->host, columnsFor(outs), first, last, true);
@@ -184,6 +187,7 @@ int runRun(const std::string& exe, const Args& args) {
       (!scalars.empty() && !writeRunPlot(table, scalars, title, first, last, &run)))
     return runError(run.error);
 
+  folder.keep();
   for (const auto& line : run.wrote) std::cout << "wrote " << line << "\n";
   if (!previews) std::cout << "(the scene has no View node, so no preview)\n";
   if (scalars.empty()) std::cout << "(no watched scalar output, so no plot)\n";

@@ -14,7 +14,7 @@ int runNode(const std::string& exe, const Args& args) {
   auto host = openHost(exe, args, &error);
   if (!host) return runError(error);
   const hostsim::NodeTypeMatch match = hostsim::resolveNodeType(host->servers(), name);
-  if (match.types.empty()) return runError(hostsim::nodeTypeProblem(name, match));
+  if (match.types.empty()) return runError("kavrix-host: " + hostsim::nodeTypeProblem(name, match));
   if (match.types.size() > 1) std::cout << hostsim::nodeTypeProblem(name, match) << "\n";
   for (const hostsim::ServerInfo* server : match.types) {
     hostsim::NodeTypeInfo info;

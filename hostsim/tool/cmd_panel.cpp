@@ -18,7 +18,9 @@ std::optional<int> openNodePanel(const Args& args, const Session& session, const
                                  const std::string& name, hostsim::Node** node,
                                  hostsim::Panel** panel) {
   *node = session.loaded.node(name);
-  if (!*node) return runError(path + ": no node " + hostsim::inQuotes(name) + " in the scene");
+  if (!*node)
+    return runError(path + ": no node " + hostsim::inQuotes(name) + " in the scene" +
+                    nearestNode(session, name));
   const hostsim::SceneNode* sceneNode = session.loaded.sceneNode(*node);
   if (sceneNode->spot)
     return runError(path + ":" + std::to_string(sceneNode->line) + ": \"" + name +
@@ -90,6 +92,12 @@ int runPanel(const std::string& exe, const Args& args) {
   const std::string& path = args.positional[0];
   const std::string& name = args.positional[1];
   std::string error;
+  if (args.has("--png")) {
+    if (auto wrong = pngNameProblem(args.get("--png"))) return usageError("panel", *wrong);
+    if (!checkOutputFile(args.get("--png"), &error)) return runError(error);
+  }
+  if (saving && !checkOutputFile(args.has("--in-place") ? path : args.get("--save"), &error))
+    return runError(error);
   auto session = openScene(exe, args, path, &error);
   if (!session) return runError(error);
   hostsim::Node* node = nullptr;

@@ -57,16 +57,23 @@ int runPreview(const std::string& exe, const Args& args) {
   if (args.has("--size") && !parseSize(args.get("--size"), &width, &height))
     return usageError("preview",
                       "bad size " + hostsim::inQuotes(args.get("--size")) + " (expected WxH, 1 to 4096 each)");
-  std::string error;
-  auto session = openScene(exe, args, args.positional[0], &error);
-  if (!session) return runError(error);
-  int32_t frame = session->loaded.scene.firstFrame;
+  int32_t frame = 0;
   if (args.has("--frame") && !hostsim::parseInt32(args.get("--frame"), &frame))
     return usageError("preview", "bad frame " + hostsim::inQuotes(args.get("--frame")));
+  std::string error;
+  if (!calls && !checkOutputFolder(args.get("--out"), &error)) return runError(error);
+  auto session = openScene(exe, args, args.positional[0], &error);
+  if (!session) return runError(error);
+  if (!args.has("--frame")) frame = session->loaded.scene.firstFrame;
+  noteFrameOutside(*session, frame);
   session->host->setFrame(frame);
 
   auto views = previewNodes(*session);
-  if (views.empty()) std::cerr << args.positional[0] << ": note: the scene has no View node\n";
+  if (views.empty()) {
+    std::cerr << args.positional[0] << ": note: the scene has no View node"
+              << (calls ? "" : "; nothing was written") << "\n";
+    return kOk;
+  }
   if (calls) {
     for (size_t k : views) {
       const auto& node = session->loaded.scene.nodes[k];
@@ -78,13 +85,13 @@ int runPreview(const std::string& exe, const Args& args) {
     }
     return kOk;
   }
-  std::string dir = args.get("--out");
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir, ec))
-    return runError(dir + ": cannot make the folder: " + ec.message());
+  const std::string dir = args.get("--out");
+  OutputFolder folder;
+  if (!folder.make(dir, &error)) return runError(error);
   std::vector<std::string> written;
-  if (!writePreviews(*session, dir, "", width, height, &written, &error)) return runError(error);
+  if (!writePreviews(*session, dir, "", width, height, &written, &error))
+    return runError(error);
+  folder.keep();
   for (const auto& file : written) std::cout << "wrote " << file << "\n";
   return kOk;
 }

@@ -47,7 +47,8 @@ std::string shortNumber(double value) {
 // The options of the command line into `options`; the usage error otherwise.
 std::optional<std::string> renderOptions(const Args& args, hostsim::SurfaceRenderOptions* o) {
   if (args.has("--shape") && !parseShape(args.get("--shape"), &o->shape))
-    return "unknown shape " + hostsim::inQuotes(args.get("--shape")) + " (sphere or plane)";
+    return "unknown shape " + hostsim::inQuotes(args.get("--shape")) + " (sphere or plane)" +
+           nearestWord(args.get("--shape"), {"sphere", "plane"});
   if (args.has("--size")) {
     const auto size = boundedInt(args.get("--size"), 1, hostsim::kMaxRenderSize);
     if (!size)
@@ -124,7 +125,10 @@ int runRender(const std::string& exe, const Args& args) {
   if (args.has("--frame") && !hostsim::parseInt32(args.get("--frame"), &frame))
     return usageError("render", "bad frame " + hostsim::inQuotes(args.get("--frame")));
 
+  const std::string path = args.get("--out", "render.png");
+  if (auto wrong = pngNameProblem(path)) return usageError("render", *wrong);
   std::string error;
+  if (!checkOutputFile(path, &error)) return runError(error);
   auto session = openScene(exe, args, args.positional[0], &error);
   if (!session) return runError(error);
   std::vector<std::pair<std::string, hostsim::Output*>> outs;
@@ -134,9 +138,10 @@ int runRender(const std::string& exe, const Args& args) {
   if (output->type == KX_TYPE_INTEGER)
     return usageError("render", "cannot render " + name +
                                     ", an integer (render takes a scalar, vector or colour)");
-  session->host->setFrame(args.has("--frame") ? frame : session->loaded.scene.firstFrame);
+  if (!args.has("--frame")) frame = session->loaded.scene.firstFrame;
+  noteFrameOutside(*session, frame);
+  session->host->setFrame(frame);
 
-  const std::string path = args.get("--out", "render.png");
   if (!renderToFile(*session, name, output, options, path, &error)) return runError(error);
   std::cout << "wrote " << path << " (" << options.size << "x" << options.size << ")\n";
   return kOk;

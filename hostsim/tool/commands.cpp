@@ -54,7 +54,7 @@ const std::vector<Command> kCommands = {
      "\n"
      "  --out DIR   the folder to write into (made when missing)\n"
      "  --text DIR  the hand-written texts (default: DIR/text)\n",
-     {{"--out", true}, {"--text", true}},
+     {{"--out", true, false, 1, "-o"}, {"--text", true}},
      runDoc},
     {"eval",
      "evaluate a scene's watched outputs over its frames",
@@ -81,7 +81,7 @@ const std::vector<Command> kCommands = {
      "  --out DIR   write one PNG file per View node, DIR/NODE.png\n"
      "  --calls     print the drawing calls instead\n"
      "  --size WxH  the preview area in pixels (default 128x80)\n",
-     {{"--frame", true}, {"--out", true}, {"--calls", false}, {"--size", true}},
+     {{"--frame", true}, {"--out", true, false, 1, "-o"}, {"--calls", false}, {"--size", true}},
      runPreview},
     {"panel",
      "show a node's option panel; edit it and save the scene",
@@ -113,7 +113,7 @@ const std::vector<Command> kCommands = {
      "  --frames A:B    the frames (default: the scene's range)\n"
      "  --out FILE      the PNG file to write\n"
      "  --title TEXT    a title above the chart (default: the scene's file name)\n",
-     {{"--outputs", true}, {"--frames", true}, {"--out", true}, {"--title", true}},
+     {{"--outputs", true}, {"--frames", true}, {"--out", true, false, 1, "-o"}, {"--title", true}},
      runPlot},
     {"render",
      "shade one output over a sphere or a plane into a PNG file",
@@ -138,7 +138,7 @@ const std::vector<Command> kCommands = {
      {{"--shape", true},
       {"--size", true},
       {"--frame", true},
-      {"--out", true},
+      {"--out", true, false, 1, "-o"},
       {"--threads", true},
       {"--aa", true},
       {"--range", true, false, 2}},
@@ -167,7 +167,7 @@ const std::vector<Command> kCommands = {
      "\n"
      "  --out DIR     the folder to write into (made when missing)\n"
      "  --frames A:B  the frames (default: the scene's range)\n",
-     {{"--out", true}, {"--frames", true}},
+     {{"--out", true, false, 1, "-o"}, {"--frames", true}},
      runRun},
 };
 

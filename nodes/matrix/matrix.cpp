@@ -88,8 +88,8 @@ constexpr NodeShape kM2Scale = shape(kColourMatrix, kM2ScalePorts);
 
 // Each connected input `first + i` (bit first + i of `mask`) evaluated over
 // row i of `rows`.
-void readRows(const NodeInstance* inst, void* access, int mask, int first, int count, double* rows,
-              int stride) {
+void readRows(const NodeInstance* inst, const HostCall* access, int mask, int first, int count,
+              double* rows, int stride) {
   for (int i = 0; i < count; ++i) {
     if (mask & (1 << (first + i)))
       evaluateInput(inst->inputs[first + i], access, &rows[stride * i]);
@@ -107,10 +107,10 @@ void setRow(Matrix3* m, int row, const Vector3& v) {
 }
 
 // Row k goes out for outputs[k]; any other request sets nothing.
-void outputRow(const NodeInstance* inst, KxOutputID requested, KxValueHandle value,
-               const double* rows, int stride, int count) {
+void outputRow(const HostCall* access, const NodeInstance* inst, KxOutputID requested,
+               KxValueHandle value, const double* rows, int stride, int count) {
   const int k = findOutput(inst, requested, count);
-  if (k >= 0) setOutput(value, &rows[stride * k]);
+  if (k >= 0) setOutput(access, value, &rows[stride * k]);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ KX_EVALUATE(evaluateEuler2M) {
   const NodeInstance* node = nodeOf(inst);
   Matrix3 m;
   mat3Identity(&m);
-  if (inputConnected(node->inputs[kFirstRow])) {
+  if (inputConnected(access, node->inputs[kFirstRow])) {
     Vector3 angles{0.0, 0.0, 0.0};
     evaluateInput(node->inputs[kFirstRow], access, &angles);
     if (node->extra.i[kOptionInt] != 0) {
@@ -169,14 +169,14 @@ KX_EVALUATE(evaluateEuler2M) {
       mat3FromEuler(&m, &angles);
     }
   }
-  outputRow(node, requested, value, m.m, kRows, kRows);
+  outputRow(access, node, requested, value, m.m, kRows, kRows);
 }
 
 KX_EVALUATE(evaluateM2Euler) {
   (void)requested;
   const NodeInstance* node = nodeOf(inst);
   EulerAngles result{0.0, 0.0, 0.0};
-  const int mask = connectionMask(node, kFirstRow, kRows);
+  const int mask = connectionMask(access, node, kFirstRow, kRows);
   if (mask != 0) {
     Matrix3 m;
     mat3Identity(&m);
@@ -189,14 +189,14 @@ KX_EVALUATE(evaluateM2Euler) {
     }
     mat3ToEuler(&result, &m, node->extra.i[kOptionInt]);
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_EVALUATE(evaluateMatrixMulti) {
   const NodeInstance* node = nodeOf(inst);
   Matrix3 r;
   mat3Identity(&r);
-  const int mask = connectionMask(node, kFirstRow, 2 * kRows);
+  const int mask = connectionMask(access, node, kFirstRow, 2 * kRows);
   if (mask != 0) {
     Matrix3 a = r;
     Matrix3 b = r;
@@ -208,7 +208,7 @@ KX_EVALUATE(evaluateMatrixMulti) {
       r = (mask & kFirstFrame) ? a : b;
     }
   }
-  outputRow(node, requested, value, r.m, kRows, kRows);
+  outputRow(access, node, requested, value, r.m, kRows, kRows);
 }
 
 KX_EVALUATE(evaluateInvert) {
@@ -216,7 +216,7 @@ KX_EVALUATE(evaluateInvert) {
   Matrix3 m;
   mat3Identity(&m);
   int32_t flag = 0;
-  const int mask = connectionMask(node, kFirstRow, kRows);
+  const int mask = connectionMask(access, node, kFirstRow, kRows);
   if (mask != 0) {
     readRows(node, access, mask, kFirstRow, kRows, m.m, kRows);
     if (node->extra.i[kOptionInt] != 0) {
@@ -227,9 +227,9 @@ KX_EVALUATE(evaluateInvert) {
     }
   }
   if (findOutput(node, requested, kInvertFlag + 1) == kInvertFlag) {
-    setOutput(value, &flag);
+    setOutput(access, value, &flag);
   } else {
-    outputRow(node, requested, value, m.m, kRows, kRows);
+    outputRow(access, node, requested, value, m.m, kRows, kRows);
   }
 }
 
@@ -238,15 +238,15 @@ KX_EVALUATE(evaluateInvert4) {
   Matrix4 m;
   mat4Identity(&m);
   int32_t flag = 0;
-  const int mask = connectionMask(node, kFirstRow, kAffineRows);
+  const int mask = connectionMask(access, node, kFirstRow, kAffineRows);
   if (mask != 0) {
     readRows(node, access, mask, kFirstRow, kAffineRows, m.m, kAffineRows);
     flag = mat4InvertAffine(&m, &m) == 0 ? 1 : 0;
   }
   if (findOutput(node, requested, kInvert4Flag + 1) == kInvert4Flag) {
-    setOutput(value, &flag);
+    setOutput(access, value, &flag);
   } else {
-    outputRow(node, requested, value, m.m, kAffineRows, kAffineRows);
+    outputRow(access, node, requested, value, m.m, kAffineRows, kAffineRows);
   }
 }
 
@@ -259,13 +259,13 @@ KX_EVALUATE(evaluateMatrixRotate) {
   }
   Vector3 stored;
   std::memcpy(&stored, node->values, sizeof stored);
-  if (inputConnected(node->inputs[kRotateAxis])) {
+  if (inputConnected(access, node->inputs[kRotateAxis])) {
     evaluateInput(node->inputs[kRotateAxis], access, &stored);
   }
   Vector3 axis;
   if (vecNormalize(&axis, &stored) == 0) {
     double angle = 0.0;
-    if (inputConnected(node->inputs[kRotateAngle])) {
+    if (inputConnected(access, node->inputs[kRotateAngle])) {
       evaluateInput(node->inputs[kRotateAngle], access, &angle);
     } else {
       angle = rotationRadians(node->extra.d);
@@ -280,7 +280,7 @@ KX_EVALUATE(evaluateMatrixRotate) {
       }
     }
   }
-  outputRow(node, requested, value, m.m, kRows, kRows);
+  outputRow(access, node, requested, value, m.m, kRows, kRows);
 }
 
 // A request for no known output is served as the last row.
@@ -291,7 +291,7 @@ KX_EVALUATE(evaluateScale2M) {
   double in[kRows] = {0.0, 0.0, 0.0};
   double result[kRows] = {0.0, 0.0, 0.0};
   result[k] = evaluateInput(node->inputs[kFirstRow], access, in) != 0 ? in[k] : 1.0;
-  setOutput(value, result);
+  setOutput(access, value, result);
 }
 
 KX_EVALUATE(evaluateM2Scale) {
@@ -304,14 +304,14 @@ KX_EVALUATE(evaluateM2Scale) {
       result[i] = cr::sqrt(squaredLengthZXY(r));
     }
   }
-  setOutput(value, result);
+  setOutput(access, value, result);
 }
 
 KX_EVALUATE(evaluateSlerp) {
   const NodeInstance* node = nodeOf(inst);
   Matrix3 m;
   mat3Identity(&m);
-  const int mask = connectionMask(node, kFirstRow, 2 * kRows);
+  const int mask = connectionMask(access, node, kFirstRow, 2 * kRows);
   double t = node->extra.d;
   evaluateInput(node->inputs[kSlerpFraction], access, &t);
   if (t <= 0.0) {
@@ -335,7 +335,7 @@ KX_EVALUATE(evaluateSlerp) {
     mat3FromQuat(&m, &q);
   }
   const int found = findOutput(node, requested, kRows - 1);
-  setOutput(value, &m.m[kRows * (found >= 0 ? found : kRows - 1)]);
+  setOutput(access, value, &m.m[kRows * (found >= 0 ? found : kRows - 1)]);
 }
 
 }  // namespace kavrix

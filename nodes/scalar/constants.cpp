@@ -80,7 +80,7 @@ KX_EVALUATE(evaluateConstant) {
   // Epsilon's outputs[2..3] are null and match no request.
   for (int32_t i = 0; i < self->extra.i[kOutputCountInt]; ++i) {
     if (self->outputs[i] == requested) {
-      setOutput(value, &self->values[i]);
+      setOutput(access, value, &self->values[i]);
       return;
     }
   }
@@ -132,7 +132,7 @@ KX_EVALUATE(evaluateTime) {
         break;
     }
   }
-  setOutput(value, result);
+  setOutput(access, value, result);
 }
 
 KX_CREATE(createFrm2Time) {
@@ -157,7 +157,7 @@ KX_EVALUATE(evaluateFrm2Time) {
   if ((self->persistMask & kPersistHostTime) != 0) {
     seconds = double(frame) / hostServices.sceneInfo->framesPerSecond;
   }
-  setOutput(value, &seconds);
+  setOutput(access, value, &seconds);
 }
 
 }  // namespace kavrix

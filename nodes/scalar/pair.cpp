@@ -110,7 +110,7 @@ struct Pair {
   double b;
 };
 
-Pair readPair(const NodeInstance* self, void* access) {
+Pair readPair(const NodeInstance* self, const HostCall* access) {
   double pair[kPairInputs];
   readScalarPair(access, self->inputs[kA], self->inputs[kB], self->values[kA], self->values[kB],
                  pair);
@@ -118,10 +118,10 @@ Pair readPair(const NodeInstance* self, void* access) {
 }
 
 template <typename Combine>
-void evaluatePair(KxInstance inst, void* access, KxValueHandle value, Combine combine) {
+void evaluatePair(KxInstance inst, const HostCall* access, KxValueHandle value, Combine combine) {
   const Pair p = readPair(static_cast<const NodeInstance*>(inst), access);
   const double r = combine(p.a, p.b);
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 }  // namespace
@@ -236,7 +236,7 @@ KX_EVALUATE(evaluateNormal) {
   readScalarPair(access, self->inputs[kA], self->inputs[kB], self->values[kA], self->values[kB], p);
   planarNormalize(p);  // a pair that cannot be normalised is given as read
   const double r = requested == self->outputs[kNormalX] ? p[kA] : p[kB];
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 KX_EVALUATE(evaluateAbs) {
@@ -246,7 +246,7 @@ KX_EVALUATE(evaluateAbs) {
   if (evaluateInput(self->inputs[kAbsIn], access, &v) != 0) {
     v = withSignBit(v, self->extra.i[kAbsChoice] != 0);
   }
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 KX_EVALUATE(evaluateSign) {
@@ -254,7 +254,7 @@ KX_EVALUATE(evaluateSign) {
   const auto* self = static_cast<const NodeInstance*>(inst);
   double v = 0.0;
   if (evaluateInput(self->inputs[kAbsIn], access, &v) != 0) v = flipSignBit(v);
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 KX_EVALUATE(evaluateCopySign) {
@@ -264,7 +264,7 @@ KX_EVALUATE(evaluateCopySign) {
   double s = 0.0;
   evaluateInput(self->inputs[kMagnitude], access, &m);
   if (evaluateInput(self->inputs[kSignSource], access, &s) != 0) m = std::copysign(m, s);
-  setOutput(value, &m);
+  setOutput(access, value, &m);
 }
 
 KX_EVALUATE(evaluateClamp) {
@@ -279,7 +279,7 @@ KX_EVALUATE(evaluateClamp) {
   // Min first, Max last: with lo > hi the result is hi, and a NaN x gives lo.
   const double t = x > lo ? x : lo;
   const double r = t < hi ? t : hi;
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 }  // namespace kavrix

@@ -35,7 +35,7 @@ bool optionOn(int32_t option) {
 // Folds In1..In4 left to right. "In1" is read over its default; the others
 // fall back to theirs only when nothing was delivered.
 template <typename Combine>
-void evaluateFold(KxInstance inst, void* access, KxValueHandle value, Combine combine) {
+void evaluateFold(KxInstance inst, const HostCall* access, KxValueHandle value, Combine combine) {
   const auto* self = static_cast<const NodeInstance*>(inst);
   double acc = self->values[kIn1];
   evaluateInput(self->inputs[kIn1], access, &acc);
@@ -45,11 +45,11 @@ void evaluateFold(KxInstance inst, void* access, KxValueHandle value, Combine co
         evaluateInput(self->inputs[i], access, &scratch) != 0 ? scratch : self->values[i];
     acc = combine(acc, x);
   }
-  setOutput(value, &acc);
+  setOutput(access, value, &acc);
 }
 
 // A = (c[kAx], c[kAy]) and B = (c[kBx], c[kBy]), each over its stored default.
-void readFour(const NodeInstance* self, void* access, double c[kQuadInputs]) {
+void readFour(const NodeInstance* self, const HostCall* access, double c[kQuadInputs]) {
   for (int i = 0; i < kQuadInputs; ++i) c[i] = self->values[i];
   for (int i = 0; i < kQuadInputs; ++i) evaluateInput(self->inputs[i], access, &c[i]);
 }
@@ -129,7 +129,7 @@ KX_EVALUATE(evaluateDist) {
   const double dx = c[kAx] - c[kBx];
   const double dy = c[kAy] - c[kBy];
   const double r = cr::sqrt(dx * dx + dy * dy);
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 KX_EVALUATE(evaluateDot) {
@@ -143,7 +143,7 @@ KX_EVALUATE(evaluateDot) {
     planarNormalize(&c[kBx]);
   }
   const double r = c[kAx] * c[kBx] + c[kAy] * c[kBy];
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 KX_EVALUATE(evaluateAngle) {
@@ -155,7 +155,7 @@ KX_EVALUATE(evaluateAngle) {
   if (planarNormalize(p) == 0) {
     r = orientAngle(cr::acos(p[kX]), p[kY], self->extra.i[kInvert], self->extra.i[kRound]);
   }
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 KX_EVALUATE(evaluateAngle2) {
@@ -172,7 +172,7 @@ KX_EVALUATE(evaluateAngle2) {
     const double side = c[kAy] * c[kBx] - c[kBy] * c[kAx];
     r = orientAngle(theta, side, self->extra.i[kInvert], self->extra.i[kRound]);
   }
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 }  // namespace kavrix

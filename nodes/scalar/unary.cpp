@@ -35,13 +35,13 @@ KX_EVALUATE(evaluateOneInput) {
   (void)requested;
   const auto* self = static_cast<const NodeInstance*>(inst);
   double x = self->values[kIn];
-  if (inputConnected(self->inputs[kIn])) {
+  if (inputConnected(access, self->inputs[kIn])) {
     double delivered = 0.0;
     evaluateInput(self->inputs[kIn], access, &delivered);
     x = delivered;
   }
   const double r = self->extra.fn(x);
-  setOutput(value, &r);
+  setOutput(access, value, &r);
 }
 
 double arcCos(double x) { return cr::acos(x); }

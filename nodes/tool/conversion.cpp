@@ -39,8 +39,8 @@ const char* const* splitNames(uintptr_t kind) {
 // Col2rgb and Vec2xyz differ only in output slot 5.
 enum class Summary { Luma, Length };
 
-void evaluateSummary(const NodeInstance* n, void* access, KxOutputID requested, KxValueHandle value,
-                     Summary fifth) {
+void evaluateSummary(const NodeInstance* n, const HostCall* access, KxOutputID requested,
+                     KxValueHandle value, Summary fifth) {
   double c[3] = {0.0, 0.0, 0.0};
   double result = 0.0;
   if (evaluateInput(n->inputs[kSplitIn], access, c) != 0) {
@@ -71,7 +71,7 @@ void evaluateSummary(const NodeInstance* n, void* access, KxOutputID requested, 
         break;
     }
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ KX_EVALUATE(evaluateSplit3) {
     const int slot = findOutput(n, requested, kThird);
     result = c[slot < 0 ? kThird : slot];
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_CREATE(createMakeVec) {
@@ -128,7 +128,7 @@ KX_EVALUATE(evaluateMakeVec) {
   double result[3] = {0.0, 0.0, 0.0};
   evaluateInput(n->inputs[kVecIn], access, result);
   for (int k = 0; k < 3; ++k) evaluateInput(n->inputs[kXIn + k], access, &result[k]);
-  setOutput(value, result);
+  setOutput(access, value, result);
 }
 
 }  // namespace kavrix

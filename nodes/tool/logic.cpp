@@ -71,7 +71,7 @@ constexpr Port kSwitchVectorPorts[] = {in(KX_TYPE_INTEGER, "Bool"),  in(KX_TYPE_
                                        in(KX_TYPE_VECTOR, "false3"), out(KX_TYPE_VECTOR, "out1"),
                                        out(KX_TYPE_VECTOR, "out2"),  out(KX_TYPE_VECTOR, "out3")};
 
-int32_t readComparison(const NodeInstance* n, void* access, int first, int32_t op) {
+int32_t readComparison(const NodeInstance* n, const HostCall* access, int first, int32_t op) {
   double pair[2];
   readScalarPair(access, n->inputs[first], n->inputs[first + 1], n->values[first],
                  n->values[first + 1], pair);
@@ -80,7 +80,7 @@ int32_t readComparison(const NodeInstance* n, void* access, int first, int32_t o
 
 // The truth of the node's comparisons; `trueSlot` is where "True" sits
 // ("False" follows it).
-int32_t logicTruth(const NodeInstance* n, void* access, bool two, int* trueSlot) {
+int32_t logicTruth(const NodeInstance* n, const HostCall* access, bool two, int* trueSlot) {
   const int32_t c1 = readComparison(n, access, kA1, n->logic[kCompare1]);
   if (!two) {
     *trueSlot = kOneComparisonRoutes;
@@ -91,7 +91,7 @@ int32_t logicTruth(const NodeInstance* n, void* access, bool two, int* trueSlot)
   return combineTruths(n->logic[kCombine], c1, c2);
 }
 
-void evaluateScalarLogic(const NodeInstance* n, void* access, KxOutputID requested,
+void evaluateScalarLogic(const NodeInstance* n, const HostCall* access, KxOutputID requested,
                          KxValueHandle value, bool two) {
   int trueSlot = 0;
   const int32_t c = logicTruth(n, access, two, &trueSlot);
@@ -100,13 +100,13 @@ void evaluateScalarLogic(const NodeInstance* n, void* access, KxOutputID request
                  n->values[trueSlot + 1], routes);
   if (requested == n->outputs[kRouted]) {
     const double result = c == 1 ? routes[0] : routes[1];
-    setOutput(value, &result);
+    setOutput(access, value, &result);
   } else {
-    setOutput(value, &c);
+    setOutput(access, value, &c);
   }
 }
 
-void evaluateVectorLogic(const NodeInstance* n, void* access, KxOutputID requested,
+void evaluateVectorLogic(const NodeInstance* n, const HostCall* access, KxOutputID requested,
                          KxValueHandle value, bool two) {
   int trueSlot = 0;
   const int32_t c = logicTruth(n, access, two, &trueSlot);
@@ -114,9 +114,9 @@ void evaluateVectorLogic(const NodeInstance* n, void* access, KxOutputID request
   double v[3] = {0.0, 0.0, 0.0};
   evaluateInput(n->inputs[c == 1 ? trueSlot : trueSlot + 1], access, v);
   if (requested == n->outputs[kRouted]) {
-    setOutput(value, v);
+    setOutput(access, value, v);
   } else {
-    setOutput(value, &c);
+    setOutput(access, value, &c);
   }
 }
 
@@ -205,7 +205,7 @@ KX_EVALUATE(evaluateSwitch) {
   // Only the chosen input is evaluated; SwitchS's output takes the first double.
   double v[3] = {0.0, 0.0, 0.0};
   evaluateInput(n->inputs[b != 0 ? pair : pair + 1], access, v);
-  setOutput(value, v);
+  setOutput(access, value, v);
 }
 
 }  // namespace kavrix

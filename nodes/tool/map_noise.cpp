@@ -110,14 +110,14 @@ KX_EVALUATE(evaluateMapRange) {
   double v[kMapRangeInputs];
   for (int k = 0; k < kMapRangeInputs; ++k) {
     v[k] = n->values[k];
-    if (inputConnected(n->inputs[k])) {
+    if (inputConnected(access, n->inputs[k])) {
       double connected = 0.0;
       evaluateInput(n->inputs[k], access, &connected);
       v[k] = connected;
     }
   }
   const double result = mapRange(v, n->extra.i[kMapStMode], n->extra.i[kMapEdMode]);
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_CREATE(createNoisyChan) {
@@ -142,9 +142,9 @@ KX_EVALUATE(evaluateNoisyChan) {
   const double t = n->extra.d;
   // Ten units along the first axis per second at speed 1.
   const double position[3] = {((t - v[kShift]) * v[kSpeed]) * 10.0, v[kPhase], 20.0};
-  const double noise = hostServices.textureFuncs->noise(position);
+  const double noise = access->fp.call(hostServices.textureFuncs->noise, position);
   const double result = (noise - 0.5) * v[kScale] + v[kOffset];
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 // Host's calling thread; evaluation reads whichever time was stored last.

@@ -54,12 +54,12 @@ constexpr NodeShape kFourVector = shape(kColourVector, kFourVectorPorts);
 using PairOp = Vector3 (*)(const Vector3& a, const Vector3& b);
 
 // "In1" over values[0..2] and "In2" over values[3..5], then one result.
-void evaluatePair(KxInstance instance, void* access, KxValueHandle value, PairOp op) {
+void evaluatePair(KxInstance instance, const HostCall* access, KxValueHandle value, PairOp op) {
   const NodeInstance* inst = nodeOf(instance);
   const Vector3 a = readVectorOr(access, inst->inputs[kIn1], &inst->values[kFirstStored]);
   const Vector3 b = readVectorOr(access, inst->inputs[kIn2], &inst->values[kSecondStored]);
   const Vector3 result = op(a, b);
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 double quotient(double a, double b) {
@@ -67,13 +67,14 @@ double quotient(double a, double b) {
 }
 
 // "In" read as delivered; an input that delivers nothing leaves (0, 0, 0).
-void evaluateScaled(KxInstance instance, void* access, KxValueHandle value, double factor) {
+void evaluateScaled(KxInstance instance, const HostCall* access, KxValueHandle value,
+                    double factor) {
   const NodeInstance* inst = nodeOf(instance);
   Vector3 v{0.0, 0.0, 0.0};
   if (evaluateInput(inst->inputs[kIn], access, &v) != 0) {
     v = {v.x * factor, v.y * factor, v.z * factor};
   }
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ KX_EVALUATE(evaluateVectorClamp) {
     const double t = in[i] > low[i] ? in[i] : low[i];
     result[i] = t < high[i] ? t : high[i];
   }
-  setOutput(value, result);
+  setOutput(access, value, result);
 }
 
 KX_EVALUATE(evaluateVectorSign) {
@@ -176,7 +177,7 @@ KX_EVALUATE(evaluateVectorSign) {
   const NodeInstance* node = nodeOf(inst);
   Vector3 v{0.0, 0.0, 0.0};
   if (evaluateInput(node->inputs[kIn], access, &v) != 0) v = {-v.x, -v.y, -v.z};
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 KX_EVALUATE(evaluateVectorRadian) {
@@ -196,7 +197,7 @@ KX_EVALUATE(evaluateVectorNormal) {
   const int k = found >= 0 ? found : kNormalPairs - 1;
   Vector3 v{0.0, 0.0, 0.0};
   if (evaluateInput(node->inputs[k], access, &v) != 0) vecNormalize(&v, &v);
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 KX_EVALUATE(evaluateVectorLength) {
@@ -207,7 +208,7 @@ KX_EVALUATE(evaluateVectorLength) {
   if (evaluateInput(node->inputs[kIn], access, &v) != 0 && vecSignificantMask(&v) != 0) {
     result = cr::sqrt(squaredLengthZXY(v));
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_EVALUATE(evaluateVectorDist) {
@@ -220,7 +221,7 @@ KX_EVALUATE(evaluateVectorDist) {
   const Vector3 d{b.x - a.x, b.y - a.y, b.z - a.z};
   const double s = squaredLengthZXY(d);
   const double result = s > 0.0 ? cr::sqrt(s) : 0.0;
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_EVALUATE(evaluateAddNorm) {
@@ -236,7 +237,7 @@ KX_EVALUATE(evaluateAddNorm) {
     }
   }
   if (delivered) vecNormalize(&sum, &sum);
-  setOutput(value, &sum);
+  setOutput(access, value, &sum);
 }
 
 // The first delivering input minus every later one.
@@ -256,7 +257,7 @@ KX_EVALUATE(evaluateSubNorm) {
     }
   }
   if (started) vecNormalize(&acc, &acc);
-  setOutput(value, &acc);
+  setOutput(access, value, &acc);
 }
 
 }  // namespace kavrix

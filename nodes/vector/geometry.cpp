@@ -107,7 +107,7 @@ KX_EVALUATE(evaluateCross) {
     }
     result = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_EVALUATE(evaluateVectorDot) {
@@ -125,7 +125,7 @@ KX_EVALUATE(evaluateVectorDot) {
     }
     result = dot(a, b);
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_EVALUATE(evaluateVectorAngle) {
@@ -143,7 +143,7 @@ KX_EVALUATE(evaluateVectorAngle) {
     // gives NaN.
     result = cr::acos(dot(ua, ub));
   }
-  setOutput(value, &result);
+  setOutput(access, value, &result);
 }
 
 KX_EVALUATE(evaluateVectorRotate) {
@@ -166,7 +166,7 @@ KX_EVALUATE(evaluateVectorRotate) {
       }
     }
   }
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 KX_EVALUATE(evaluateTransform) {
@@ -174,7 +174,7 @@ KX_EVALUATE(evaluateTransform) {
   const NodeInstance* node = nodeOf(inst);
   Vector3 v = kUnitZ;
   evaluateInput(node->inputs[kVec], access, &v);
-  const int mask = connectionMask(node, kRgt, kFrameRows);
+  const int mask = connectionMask(access, node, kRgt, kFrameRows);
   if (mask != 0) {
     Matrix3 m;
     mat3Identity(&m);
@@ -183,7 +183,7 @@ KX_EVALUATE(evaluateTransform) {
     }
     mat3TransformVector(&v, &v, &m);
   }
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 KX_EVALUATE(evaluateTransform4) {
@@ -191,7 +191,7 @@ KX_EVALUATE(evaluateTransform4) {
   const NodeInstance* node = nodeOf(inst);
   Vector3 v = kUnitZ;
   evaluateInput(node->inputs[kIn], access, &v);
-  const int mask = connectionMask(node, kRgt, kAffineRows);
+  const int mask = connectionMask(access, node, kRgt, kAffineRows);
   if (mask != 0) {
     Matrix4 m;
     mat4Identity(&m);
@@ -200,7 +200,7 @@ KX_EVALUATE(evaluateTransform4) {
     }
     mat4TransformPoint(&v, &v, &m);
   }
-  setOutput(value, &v);
+  setOutput(access, value, &v);
 }
 
 }  // namespace kavrix

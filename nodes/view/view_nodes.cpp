@@ -85,8 +85,8 @@ constexpr size_t kColourTextCapacity = 16;
 
 // Previews read only connected inputs, so an unconnected one leaves the
 // destination as it was.
-bool readConnected(KxInputID input, void* access, void* destination) {
-  if (!inputConnected(input)) return false;
+bool readConnected(KxInputID input, const HostCall* access, void* destination) {
+  if (!inputConnected(access, input)) return false;
   evaluateInput(input, access, destination);
   return true;
 }
@@ -167,30 +167,37 @@ void toDegrees(double values[3]) {
   for (int k = 0; k < 3; ++k) values[k] = values[k] * kDegreesPerRadian;
 }
 
-void drawGrey(KxNodeID node, const char* text, int32_t y) {
-  hostServices.drawFuncs->drawText(node, text, kLightGrey, 0, y);
+void drawBox(HostFp fp, KxNodeID node, int32_t width, int32_t height) {
+  fp.call(hostServices.drawFuncs->drawBox, node, kBlack, 0, 0, width, height);
 }
 
-void drawRule(KxNodeID node, uint32_t colour, int32_t y, int32_t width) {
-  hostServices.drawFuncs->drawLine(node, colour, 0, y, width, y);
+void drawText(HostFp fp, KxNodeID node, const char* text, uint32_t colour, int32_t x, int32_t y) {
+  fp.call(hostServices.drawFuncs->drawText, node, text, colour, x, y);
 }
 
-void drawNumberGroups(const ViewInstance* view, const double first[3], const double second[3],
-                      uint32_t colour, int32_t width, int32_t height) {
-  const KxDrawFuncs* draw = hostServices.drawFuncs;
-  draw->drawBox(view->node, kBlack, 0, 0, width, height);
-  if (view->showDegS == kOn) draw->drawText(view->node, "*", colour, 72, 13);
-  if (view->showDegV == kOn) draw->drawText(view->node, "*", colour, 72, 52);
+void drawGrey(HostFp fp, KxNodeID node, const char* text, int32_t y) {
+  drawText(fp, node, text, kLightGrey, 0, y);
+}
+
+void drawRule(HostFp fp, KxNodeID node, uint32_t colour, int32_t y, int32_t width) {
+  fp.call(hostServices.drawFuncs->drawLine, node, colour, 0, y, width, y);
+}
+
+void drawNumberGroups(HostFp fp, const ViewInstance* view, const double first[3],
+                      const double second[3], uint32_t colour, int32_t width, int32_t height) {
+  drawBox(fp, view->node, width, height);
+  if (view->showDegS == kOn) drawText(fp, view->node, "*", colour, 72, 13);
+  if (view->showDegV == kOn) drawText(fp, view->node, "*", colour, 72, 52);
   char text[kTextCapacity];
   for (int k = 0; k < 3; ++k) {
     formatReal(text, first[k]);
-    drawGrey(view->node, text, 13 * k);
+    drawGrey(fp, view->node, text, 13 * k);
   }
   for (int k = 0; k < 3; ++k) {
     formatReal(text, second[k]);
-    drawGrey(view->node, text, 39 + 13 * k);
+    drawGrey(fp, view->node, text, 39 + 13 * k);
   }
-  drawRule(view->node, colour, 37, width);
+  drawRule(fp, view->node, colour, 37, width);
 }
 
 }  // namespace
@@ -229,34 +236,35 @@ int32_t viewInputEvent(KxInstance inst, KxInputID input, int32_t event, int32_t 
 
 KX_PREVIEW(previewView) {
   const auto* view = static_cast<const ViewInstance*>(inst);
-  const KxDrawFuncs* draw = hostServices.drawFuncs;
-  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  alignas(16) unsigned char nodalAccess[KX_NODAL_ACCESS_SIZE] = {};
+  const HostCall call{nodalAccess, fp};
+  const HostCall* access = &call;
   char text[kTextCapacity];
 
-  draw->drawBox(view->node, kBlack, 0, 0, width, height);
+  drawBox(fp, view->node, width, height);
 
   double colour[3] = {0.0, 0.0, 0.0};
   if (readConnected(view->inputs[kColourIn], access, colour)) {
     char colourText[kColourTextCapacity];
     formatColour(colourText, colour);
-    drawGrey(view->node, colourText, 0);
+    drawGrey(fp, view->node, colourText, 0);
   } else {
-    drawGrey(view->node, "000 : 000 : 000", 0);
+    drawGrey(fp, view->node, "000 : 000 : 000", 0);
   }
 
   // An unconnected integer formats as 0: "0", or "0x00000000" in hex.
   int32_t integer = 0;
   readConnected(view->inputs[kIntegerIn], access, &integer);
   formatInteger(text, integer, view->showHex == kOn);
-  drawGrey(view->node, text, 13);
+  drawGrey(fp, view->node, text, 13);
 
   double scalar = 0.0;
   if (readConnected(view->inputs[kScalarIn], access, &scalar)) {
     if (view->showDegS == kOn) scalar = scalar * kDegreesPerRadian;
     formatReal(text, scalar);
-    drawGrey(view->node, text, 26);
+    drawGrey(fp, view->node, text, 26);
   } else {
-    drawGrey(view->node, "+0.000000", 26);
+    drawGrey(fp, view->node, "+0.000000", 26);
   }
 
   double vector[3] = {0.0, 0.0, 0.0};
@@ -266,53 +274,58 @@ KX_PREVIEW(previewView) {
   static constexpr int32_t kVectorRows[3] = {39, 51, 63};
   for (int k = 0; k < 3; ++k) {
     formatReal(text, vector[k]);
-    drawGrey(view->node, text, kVectorRows[k]);
+    drawGrey(fp, view->node, text, kVectorRows[k]);
   }
 
-  if (view->showDegS == kOn) draw->drawText(view->node, "*", kBlue, 72, 26);
-  if (view->showDegV == kOn) draw->drawText(view->node, "*", kGreen, 72, 51);
+  if (view->showDegS == kOn) drawText(fp, view->node, "*", kBlue, 72, 26);
+  if (view->showDegV == kOn) drawText(fp, view->node, "*", kGreen, 72, 51);
 
-  drawRule(view->node, kRed, 11, width);
-  drawRule(view->node, kYellow, 24, width);
-  drawRule(view->node, kBlue, 37, width);
-  drawRule(view->node, kGreen, 74, width);
+  drawRule(fp, view->node, kRed, 11, width);
+  drawRule(fp, view->node, kYellow, 24, width);
+  drawRule(fp, view->node, kBlue, 37, width);
+  drawRule(fp, view->node, kGreen, 74, width);
 }
 
 KX_PREVIEW(previewViewS) {
   const auto* view = static_cast<const ViewInstance*>(inst);
-  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  alignas(16) unsigned char nodalAccess[KX_NODAL_ACCESS_SIZE] = {};
+  const HostCall call{nodalAccess, fp};
+  const HostCall* access = &call;
   double groups[2][kGroupSize] = {};
   for (int k = 0; k < kGroupedInputs; ++k) {
     readConnected(view->inputs[k], access, &groups[k / kGroupSize][k % kGroupSize]);
   }
   if (view->showDegS == kOn) toDegrees(groups[0]);
   if (view->showDegV == kOn) toDegrees(groups[1]);
-  drawNumberGroups(view, groups[0], groups[1], kBlue, width, height);
+  drawNumberGroups(fp, view, groups[0], groups[1], kBlue, width, height);
 }
 
 KX_PREVIEW(previewViewV) {
   const auto* view = static_cast<const ViewInstance*>(inst);
-  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  alignas(16) unsigned char nodalAccess[KX_NODAL_ACCESS_SIZE] = {};
+  const HostCall call{nodalAccess, fp};
+  const HostCall* access = &call;
   double groups[2][kGroupSize] = {};
   readConnected(view->inputs[kFirstVectorIn], access, groups[0]);
   if (view->showDegS == kOn) toDegrees(groups[0]);
   readConnected(view->inputs[kSecondVectorIn], access, groups[1]);
   if (view->showDegV == kOn) toDegrees(groups[1]);
-  drawNumberGroups(view, groups[0], groups[1], kGreen, width, height);
+  drawNumberGroups(fp, view, groups[0], groups[1], kGreen, width, height);
 }
 
 KX_PREVIEW(previewViewI) {
   const auto* view = static_cast<const ViewInstance*>(inst);
-  const KxDrawFuncs* draw = hostServices.drawFuncs;
-  alignas(16) unsigned char access[KX_NODAL_ACCESS_SIZE] = {};
+  alignas(16) unsigned char nodalAccess[KX_NODAL_ACCESS_SIZE] = {};
+  const HostCall call{nodalAccess, fp};
+  const HostCall* access = &call;
   int32_t integers[kGroupedInputs] = {};
   for (int k = 0; k < kGroupedInputs; ++k) readConnected(view->inputs[k], access, &integers[k]);
-  draw->drawBox(view->node, kBlack, 0, 0, width, height);
-  drawRule(view->node, kYellow, 37, width);
+  drawBox(fp, view->node, width, height);
+  drawRule(fp, view->node, kYellow, 37, width);
   char text[kTextCapacity];
   for (int k = 0; k < kGroupedInputs; ++k) {
     formatInteger(text, integers[k], view->showHex == kOn);
-    drawGrey(view->node, text, 13 * k);
+    drawGrey(fp, view->node, text, 13 * k);
   }
 }
 
