@@ -55,7 +55,7 @@ struct Input {
   int32_t type = 0;
   std::string_view name;
   KxInputEventFunc event = nullptr;
-  Output* source = nullptr;      // connected output, or null
+  Output* source = nullptr;     // connected output, or null
   Input* nextTarget = nullptr;  // the next input `source` feeds, in connection order
 };
 
