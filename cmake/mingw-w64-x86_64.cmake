@@ -26,7 +26,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# pkg-config must not offer the build machine's libraries (such as Cairo) to
+# pkg-config must not offer the build machine's libraries to
 # the Windows targets: only .pc files of the cross sysroot count.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${KAVRIX_MINGW_TRIPLE}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} /usr/${KAVRIX_MINGW_TRIPLE})

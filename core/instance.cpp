@@ -73,10 +73,8 @@ void destroyInstance(KxInstance inst) {
 
 void readScalarPair(const HostCall* access, KxInputID first, KxInputID second, double firstDefault,
                     double secondDefault, double pair[2]) {
-  pair[0] = firstDefault;
-  pair[1] = secondDefault;
-  evaluateInput(first, access, &pair[0]);
-  evaluateInput(second, access, &pair[1]);
+  pair[0] = inputOverDefault(access, first, firstDefault);
+  pair[1] = inputOverDefault(access, second, secondDefault);
 }
 
 }  // namespace kavrix

@@ -147,7 +147,37 @@ inline void setOutput(const HostCall* access, KxValueHandle handle, const void* 
   access->fp.call(hostServices.outputFuncs->setValue, handle, value);
 }
 
-// Both defaults into `pair`, then each input evaluated over its default.
+// ---- An input over its stored default, in the two forms the nodes publish
+//
+// Both give the stored default while the input is unconnected and the
+// delivered value once it is; they differ in the host calls they make, which
+// the host sees, and in what a connected input that delivers nothing gives.
+// Which node reads which way is its published behaviour: keep each node on
+// its form.
+
+// Asked first: input-connected, and input-evaluate only when connected, into
+// a zero (a connected input that delivers nothing gives 0). The one-input
+// functions and MapRange read their inputs so.
+inline double inputAskedFirst(const HostCall* access, KxInputID input, double stored) {
+  if (!inputConnected(access, input)) return stored;
+  double delivered = 0.0;
+  evaluateInput(input, access, &delivered);
+  return delivered;
+}
+
+// Filled first: the stored default in place, then input-evaluate over it and
+// no question about the connection (what the host delivers overwrites it).
+// readScalarPair (the two-input scalar nodes, Angle, the Logic nodes), the
+// four-input Dist, Dot and Angle2, the first input of the four-input folds,
+// Clamp, CopySign's magnitude, Slerp's fraction, Frm2Time and NoisyChan
+// read their inputs so.
+template <typename T>
+inline T inputOverDefault(const HostCall* access, KxInputID input, T stored) {
+  evaluateInput(input, access, &stored);
+  return stored;
+}
+
+// Both inputs over their defaults (filled first), the first one first.
 void readScalarPair(const HostCall* access, KxInputID first, KxInputID second, double firstDefault,
                     double secondDefault, double pair[2]);
 

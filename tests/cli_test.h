@@ -121,7 +121,8 @@ class CliTest : public ::testing::Test {
     for (const auto& arg : args) command.append(" ").append(shellQuote(arg));
     fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
     command += " >" + shellQuote(stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" +
-               shellQuote(err.string()) + " </dev/null";
+               shellQuote(err.string()) + " <" +
+               shellQuote(stdinFrom_.empty() ? std::string("/dev/null") : stdinFrom_);
     int status = std::system(command.c_str());
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -157,6 +158,7 @@ class CliTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::string stdinFrom_;  // what run() gives the tool's standard input, when set
 };
 
 }  // namespace kxcli

@@ -19,6 +19,10 @@ TEST_F(CliTest, HelpOnTheToolAndEveryCommand) {
     EXPECT_EQ(help.code, 0) << command;
     EXPECT_EQ(help.out.rfind(std::string("Usage: kavrix-host ") + command, 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+    // The same text however it is asked for.
+    EXPECT_EQ(run({command, "-h"}, false).out, help.out) << command;
+    EXPECT_EQ(run({"help", command}, false).out, help.out) << command;
+    EXPECT_EQ(run({command, "x.kxs", "-h"}, false).out, help.out) << command;
   }
 }
 
@@ -248,7 +252,7 @@ TEST_F(CliTest, DamagedScenesNameFileLineAndFault) {
       {"spotport", "kavrix-scene 1\nspot s\nwatch s.W\n",
        "3: spot \"s\" has no output \"W\" (outputs: Position, Normal, U, V)"},
       {"render", "kavrix-scene 1\nnode a KxMs_SIN\nrender a.Out sphere x\n",
-       "3: render takes node.output and then sphere or plane"},
+       "3: render takes node.output, then sphere or plane, then frames A:B"},
       {"shape", "kavrix-scene 1\nnode a KxMs_SIN\nrender a.Out cube\n",
        "3: unknown shape \"cube\" (sphere or plane)"},
       {"rendertwice", "kavrix-scene 1\nnode a KxMs_SIN\nrender a.Out\nrender a.Out plane\n",
@@ -355,16 +359,23 @@ TEST_F(CliTest, DocumentedSceneExamplesGiveWhatTheDocumentationShows) {
   for (const char* doc : {"docs/kavrix-host.md", "docs/scene-format.md"}) {
     for (const DocExample& example : docExamples(slurp(source / doc))) {
       // node, doc, panel --png and --version are the node reference's to
-      // check, render (which prints its time) the render tests'.
+      // check, a whole render (which prints its time) the render tests'.
       const std::string& command = example.args.front();
-      if (command == "node" || command == "doc" || command == "render" ||
+      if (command == "node" || command == "doc" || (command == "render" && !example.prefixOnly) ||
           command.starts_with("--") ||
           std::find(example.args.begin(), example.args.end(), "--png") != example.args.end())
         continue;
       ++count;
       std::string shown = doc;
       for (const auto& arg : example.args) shown += " " + arg;
-      const Result result = run(example.args, true, root);
+      // "< FILE" at the end: the file on standard input.
+      std::vector<std::string> args = example.args;
+      stdinFrom_.clear();
+      if (args.size() >= 2 && args[args.size() - 2] == "<") {
+        stdinFrom_ = (root / args.back()).string();
+        args.resize(args.size() - 2);
+      }
+      const Result result = run(args, true, root);
       const std::string output = result.out + result.err;
       EXPECT_EQ(example.prefixOnly ? output.substr(0, example.output.size()) : output,
                 example.output)

@@ -92,14 +92,11 @@ TEST_F(NodeReference, DocsNodesIsWhatDocMakesAndEveryLinkResolves) {
   for (const char* extension : {".html", ".css", ".png"}) {
     const std::vector<fs::path> files = filesUnder(made, extension);
     ASSERT_EQ(files, filesUnder(kept, extension)) << extension << " files differ" << again;
+    // Pictures too: the host draws them itself with the fonts built into it,
+    // the same bytes on every machine.
     for (const fs::path& file : files) {
-      // Pictures depend on the machine's fonts: they only have to be pictures.
-      if (std::string(extension) == ".png") {
-        EXPECT_TRUE(isPng(made / file)) << file;
-      } else {
-        EXPECT_TRUE(slurp(made / file) == slurp(kept / file))
-            << "docs/nodes/" << file.string() << " is out of date" << again;
-      }
+      EXPECT_TRUE(slurp(made / file) == slurp(kept / file))
+          << "docs/nodes/" << file.string() << " is out of date" << again;
     }
   }
   // Every href and src names a file of the reference, and an anchor of it.

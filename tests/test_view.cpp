@@ -470,7 +470,6 @@ std::vector<int> greyRows(const hostsim::Image& image, int x0, int x1) {
 }
 
 TEST(View, RenderedPreviewShowsLinesAndTextRows) {
-  if (!hostsim::imagesAvailable()) GTEST_SKIP() << "host built without Cairo";
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
   Node* node = kxtest::make(*host, "KxT_VIEW");

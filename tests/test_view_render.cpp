@@ -11,12 +11,6 @@
 
 #include "hostsim/drawing/render.h"
 
-// Fontconfig keeps its font caches until the process ends; leak checking
-// in sanitizer builds would otherwise fail every test that sets text.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig\n";
-}
-
 namespace {
 
 using hostsim::DrawCall;
@@ -52,7 +46,6 @@ std::vector<int> greyRows(const Image& image, int x0, int x1) {
 }
 
 TEST(ViewRender, BoxLineAndTextLandOnTheirPixels) {
-  if (!hostsim::imagesAvailable()) GTEST_SKIP() << "host built without Cairo";
   const std::vector<DrawCall> calls = {
       box(0x01000000, 0, 0, 60, 40),
       line(0x01F02020, 0, 11, 60, 11),
@@ -83,7 +76,8 @@ TEST(ViewRender, BoxLineAndTextLandOnTheirPixels) {
   }
   EXPECT_EQ(image.at(60, 11), kRed);
 
-  // The text sits below its top edge, within one 13-pixel row, light grey at most.
+  // The text sits below its top edge, within one 13-pixel row, in its own
+  // grey where a stem covers most of a pixel and never brighter.
   const std::vector<int> rows = greyRows(image, 0, 60);
   ASSERT_FALSE(rows.empty());
   EXPECT_GE(rows.front(), 13);
@@ -92,11 +86,11 @@ TEST(ViewRender, BoxLineAndTextLandOnTheirPixels) {
   for (const Rgba& p : image.pixels) {
     if (p.r == p.g && p.g == p.b) brightest = std::max<int>(brightest, p.r);
   }
-  EXPECT_EQ(brightest, 0xB0);
+  EXPECT_LE(brightest, 0xB0);
+  EXPECT_GE(brightest, 0xB0 * 3 / 4);
 }
 
 TEST(ViewRender, WritesAPngFile) {
-  if (!hostsim::imagesAvailable()) GTEST_SKIP() << "host built without Cairo";
   const std::string path = ::testing::TempDir() + "kavrix_view_render.png";
   std::string error;
   ASSERT_TRUE(hostsim::renderPreviewPng({box(0x01000000, 0, 0, 8, 8)}, 8, 8, path, &error))
@@ -110,7 +104,7 @@ TEST(ViewRender, WritesAPngFile) {
   std::remove(path.c_str());
 }
 
-// Each refusal says why; without Cairo every one says images are not available.
+// Each refusal says why.
 TEST(ViewRender, RefusalsSayWhy) {
   const std::string nowhere = ::testing::TempDir() + "kavrix-none/none.png";
   Image image;
@@ -118,7 +112,7 @@ TEST(ViewRender, RefusalsSayWhy) {
   const struct {
     const char* what;
     std::function<bool(std::string*)> call;
-    std::string withCairo;
+    std::string why;
   } cases[] = {
       {"an empty surface",
        [&](std::string* error) { return hostsim::renderDrawCalls({}, 0, 10, &image, error); },
@@ -133,12 +127,8 @@ TEST(ViewRender, RefusalsSayWhy) {
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(c.call(&error)) << c.what;
-    EXPECT_EQ(error, hostsim::imagesAvailable()
-                         ? c.withCairo
-                         : "images are not available: the host was built without Cairo")
-        << c.what;
+    EXPECT_EQ(error, c.why) << c.what;
   }
-  // Writing a picture needs no Cairo.
   std::string error;
   EXPECT_FALSE(hostsim::writePng(empty, nowhere, &error));
   EXPECT_EQ(error, "the image is empty or its pixels do not match its size");

@@ -1,5 +1,5 @@
 // Pictures as straight RGBA pixels, and the one PNG writer of every picture
-// the host writes: previews, charts and renders, with or without Cairo.
+// the host writes: previews, charts, panels and renders.
 #pragma once
 
 #include <cstdint>

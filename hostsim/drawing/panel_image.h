@@ -1,5 +1,5 @@
 // Pictures of option panels: the controls a panel shows, laid out the way
-// the panel service lays them out, written as a PNG file with Cairo.
+// the panel service lays them out, written as a PNG file.
 #pragma once
 
 #include <string>
@@ -15,8 +15,7 @@ namespace hostsim {
 // drop-down button for a pop-up choice. Controls hinted side by side share
 // a row; an etched line ends a group. A ghosted control is drawn grey and
 // empty. Label suffixes after the byte 3 are layout words and not drawn.
-// False with `error` naming the file and the reason, also when the host
-// was built without Cairo (as the Windows tool is).
+// False with `error` naming the file and the reason.
 bool writePanelPng(const std::vector<PanelControlView>& controls, const std::string& title,
                    const std::string& path, std::string* error);
 

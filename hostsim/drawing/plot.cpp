@@ -1,20 +1,14 @@
-// Line charts with Cairo's toy text API and the DejaVu fonts.
+// Line charts, drawn by the host's own drawing code with the DejaVu fonts.
 #include "hostsim/drawing/plot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
-#if KAVRIX_HAVE_CAIRO
-#include <cairo.h>
-#include <dlfcn.h>
-
-#include "hostsim/drawing/cairo_png.h"
-#endif
+#include "hostsim/drawing/canvas.h"
+#include "hostsim/drawing/lettering.h"
 
 namespace hostsim {
-
-#if KAVRIX_HAVE_CAIRO
 
 namespace {
 
@@ -28,13 +22,29 @@ constexpr Rgb kPalette[] = {
     {0.34, 0.71, 0.91}, {0.84, 0.37, 0.00}, {0.50, 0.50, 0.50}, {0.94, 0.89, 0.26},
     {0.20, 0.20, 0.20}, {0.60, 0.30, 0.10},
 };
+constexpr double kDashOn = 6, kDashOff = 3;
+
+Ink grey(double level) {
+  return inkOf(level, level, level);
+}
+
+// 10 to the power k: exact up to 1e22, and one rounding below 1 down to
+// 1e-22, as a product or quotient of exact powers.
+double tenTo(int k) {
+  double power = 1;
+  for (int i = 0; i < (k < 0 ? -k : k); ++i) power *= 10;
+  return k < 0 ? 1 / power : power;
+}
 
 // 1, 2 or 5 times a power of ten, not below `rough`.
 double niceStep(double rough) {
   if (!(rough > 0) || !std::isfinite(rough)) return 1.0;
-  double power = std::pow(10.0, std::floor(std::log10(rough)));
-  double fraction = rough / power;
-  double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0;
+  int k = 0;
+  while (k < 308 && tenTo(k + 1) <= rough) ++k;
+  while (k > -300 && tenTo(k) > rough) --k;
+  const double power = tenTo(k);
+  const double fraction = rough / power;
+  const double nice = fraction <= 1.0 ? 1.0 : fraction <= 2.0 ? 2.0 : fraction <= 5.0 ? 5.0 : 10.0;
   return nice * power;
 }
 
@@ -65,27 +75,13 @@ Axis makeAxis(double lo, double hi, bool integral) {
   return axis;
 }
 
+// Six significant digits, as "%.6g" writes them, but worked out exactly by
+// the C++ library rather than by each platform's C library.
 std::string tickText(double v, double step) {
   if (std::fabs(v) < step * 1e-9) v = 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  return extents.x_advance;
-}
-
-// Past the palette, the colours come round again dashed.
-void setDash(cairo_t* cr, size_t series) {
-  static const double dashes[] = {6.0, 3.0};
-  size_t round = series / std::size(kPalette);
-  if (round == 0)
-    cairo_set_dash(cr, nullptr, 0, 0);
-  else
-    cairo_set_dash(cr, dashes, 2, 0);
+  const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+  return std::string(text, result.ptr);
 }
 
 // The smallest and largest finite value of all series; 0 and 0 when none is.
@@ -102,7 +98,7 @@ void valueRange(const std::vector<PlotSeries>& series, double* lo, double* hi) {
   *hi = yhi;
 }
 
-// Where the chart goes on the surface, and its axes.
+// Where the chart goes on the picture, and its axes.
 struct Frame {
   Axis xAxis, yAxis;
   double left = 0, top = 0, right = 0, bottom = 0, plotW = 0, plotH = 0;
@@ -112,7 +108,7 @@ struct Frame {
 
 // The axes from the data; the plot area between the tick labels on the left
 // and the legend on the right, which is as wide as its longest name.
-Frame layOut(cairo_t* cr, const std::vector<double>& x, const std::vector<PlotSeries>& series,
+Frame layOut(Lettering& text, const std::vector<double>& x, const std::vector<PlotSeries>& series,
              const PlotOptions& options, int width, int height) {
   Frame frame;
   double ylo = 0, yhi = 0;
@@ -122,13 +118,13 @@ Frame layOut(cairo_t* cr, const std::vector<double>& x, const std::vector<PlotSe
   frame.yAxis = makeAxis(ylo, yhi, false);
   const Axis& yAxis = frame.yAxis;
 
-  cairo_set_font_size(cr, 12);
   double legendWidth = 0;
-  for (const auto& s : series) legendWidth = std::max(legendWidth, textWidth(cr, s.name));
+  for (const auto& s : series)
+    legendWidth = std::max(legendWidth, text.width(Face::Sans, 12, s.name));
   legendWidth += 44;
   double tickWidth = 0;
   for (double v = yAxis.lo; v <= yAxis.hi + yAxis.step * 0.5; v += yAxis.step)
-    tickWidth = std::max(tickWidth, textWidth(cr, tickText(v, yAxis.step)));
+    tickWidth = std::max(tickWidth, text.width(Face::Sans, 12, tickText(v, yAxis.step)));
 
   frame.left = 34 + tickWidth + 8;
   frame.top = options.title.empty() ? 20 : 44;
@@ -139,177 +135,123 @@ Frame layOut(cairo_t* cr, const std::vector<double>& x, const std::vector<PlotSe
   return frame;
 }
 
-void gridLine(cairo_t* cr, double x1, double y1, double x2, double y2) {
-  cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
-  cairo_move_to(cr, x1, y1);
-  cairo_line_to(cr, x2, y2);
-  cairo_stroke(cr);
-}
-
-void tickLabel(cairo_t* cr, const std::string& label, double x, double y) {
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, label.c_str());
-}
-
 // Grid lines with their tick labels, and the frame around the plot area.
-void drawGrid(cairo_t* cr, const Frame& f) {
-  cairo_set_line_width(cr, 1);
-  cairo_set_font_size(cr, 11);
+void drawGrid(Canvas& canvas, Lettering& text, const Frame& f) {
   const Axis &xAxis = f.xAxis, &yAxis = f.yAxis;
+  const Ink gridInk = grey(0.9), labelInk = grey(0.2);
   for (double v = yAxis.lo; v <= yAxis.hi + yAxis.step * 0.5; v += yAxis.step) {
     const double y = std::round(f.py(v)) + 0.5;
-    gridLine(cr, f.left, y, f.left + f.plotW, y);
+    canvas.line({f.left, y}, {f.left + f.plotW, y}, 1, gridInk);
     const std::string label = tickText(v, yAxis.step);
-    tickLabel(cr, label, f.left - 6 - textWidth(cr, label), y + 4);
+    text.draw(canvas, Face::Sans, 11, label, f.left - 6 - text.width(Face::Sans, 11, label), y + 4,
+              labelInk);
   }
   for (double v = xAxis.lo; v <= xAxis.hi + xAxis.step * 0.5; v += xAxis.step) {
     const double xx = std::round(f.px(v)) + 0.5;
-    gridLine(cr, xx, f.top, xx, f.bottom);
+    canvas.line({xx, f.top}, {xx, f.bottom}, 1, gridInk);
     const std::string label = tickText(v, xAxis.step);
-    tickLabel(cr, label, xx - textWidth(cr, label) / 2, f.bottom + 16);
+    text.draw(canvas, Face::Sans, 11, label, xx - text.width(Face::Sans, 11, label) / 2,
+              f.bottom + 16, labelInk);
   }
-  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-  cairo_rectangle(cr, f.left + 0.5, f.top + 0.5, f.plotW, f.plotH);
-  cairo_stroke(cr);
+  canvas.strokeRectangle(f.left + 0.5, f.top + 0.5, f.plotW, f.plotH, 1, labelInk);
 }
 
 // The axis labels, the y label turned upright, and the title in bold.
-void drawLabels(cairo_t* cr, const Frame& f, const PlotOptions& options, int height) {
-  cairo_set_font_size(cr, 13);
-  cairo_move_to(cr, f.left + f.plotW / 2 - textWidth(cr, options.xLabel) / 2, height - 14);
-  cairo_show_text(cr, options.xLabel.c_str());
-  cairo_save(cr);
-  cairo_move_to(cr, 20, f.top + f.plotH / 2 + textWidth(cr, options.yLabel) / 2);
-  cairo_rotate(cr, -M_PI / 2);
-  cairo_show_text(cr, options.yLabel.c_str());
-  cairo_restore(cr);
+void drawLabels(Canvas& canvas, Lettering& text, const Frame& f, const PlotOptions& options,
+                int height) {
+  const Ink ink = grey(0.2);
+  text.draw(canvas, Face::Sans, 13, options.xLabel,
+            f.left + f.plotW / 2 - text.width(Face::Sans, 13, options.xLabel) / 2, height - 14,
+            ink);
+  text.drawUpward(canvas, Face::Sans, 13, options.yLabel, 20,
+                  f.top + f.plotH / 2 + text.width(Face::Sans, 13, options.yLabel) / 2, ink);
   if (options.title.empty()) return;
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 15);
-  cairo_move_to(cr, f.left + f.plotW / 2 - textWidth(cr, options.title) / 2, 26);
-  cairo_show_text(cr, options.title.c_str());
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  text.draw(canvas, Face::SansBold, 15, options.title,
+            f.left + f.plotW / 2 - text.width(Face::SansBold, 15, options.title) / 2, 26, ink);
+}
+
+Ink seriesInk(size_t series) {
+  const Rgb& c = kPalette[series % std::size(kPalette)];
+  return inkOf(c.r, c.g, c.b);
+}
+
+// Past the palette, the colours come round again dashed.
+bool dashed(size_t series) {
+  return series >= std::size(kPalette);
 }
 
 // One series' line, broken where a value is not finite; a finite value with
 // no finite neighbour is a dot.
-void drawSeries(cairo_t* cr, const Frame& f, const std::vector<double>& x,
-                const std::vector<double>& values) {
+void drawSeries(Canvas& canvas, const Frame& f, const std::vector<double>& x,
+                const std::vector<double>& values, size_t k) {
   const size_t n = std::min(values.size(), x.size());
-  bool drawing = false;
+  const Ink ink = seriesInk(k);
+  Outline lines, dots;
+  std::vector<Point> run;
+  auto endRun = [&] {
+    if (run.size() > 1) {
+      if (dashed(k))
+        canvas.polyline(run, 2, ink, kDashOn, kDashOff);
+      else
+        lines.polyline(run, 2);
+    }
+    run.clear();
+  };
   for (size_t i = 0; i < n; ++i) {
     if (!std::isfinite(values[i])) {
-      drawing = false;
+      endRun();
       continue;
     }
     const bool alone =
         (i == 0 || !std::isfinite(values[i - 1])) && (i + 1 >= n || !std::isfinite(values[i + 1]));
     if (alone) {
-      cairo_stroke(cr);
-      cairo_arc(cr, f.px(x[i]), f.py(values[i]), 2.5, 0, 2 * M_PI);
-      cairo_fill(cr);
-      drawing = false;
+      endRun();
+      dots.disc({f.px(x[i]), f.py(values[i])}, 2.5);
       continue;
     }
-    if (drawing)
-      cairo_line_to(cr, f.px(x[i]), f.py(values[i]));
-    else
-      cairo_move_to(cr, f.px(x[i]), f.py(values[i]));
-    drawing = true;
+    run.push_back({f.px(x[i]), f.py(values[i])});
   }
-  cairo_stroke(cr);
-}
-
-void setSeriesColour(cairo_t* cr, size_t series) {
-  const Rgb& c = kPalette[series % std::size(kPalette)];
-  cairo_set_source_rgb(cr, c.r, c.g, c.b);
+  endRun();
+  canvas.fill(lines, ink);
+  canvas.fill(dots, ink);
 }
 
 // Every series, clipped to the plot area.
-void drawLines(cairo_t* cr, const Frame& f, const std::vector<double>& x,
+void drawLines(Canvas& canvas, const Frame& f, const std::vector<double>& x,
                const std::vector<PlotSeries>& series) {
-  cairo_save(cr);
-  cairo_rectangle(cr, f.left, f.top, f.plotW + 1, f.plotH + 1);
-  cairo_clip(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (size_t k = 0; k < series.size(); ++k) {
-    setSeriesColour(cr, k);
-    cairo_set_line_width(cr, 2);
-    setDash(cr, k);
-    drawSeries(cr, f, x, series[k].values);
-  }
-  cairo_restore(cr);
+  canvas.clip(int32_t(f.left), int32_t(f.top), int32_t(f.left + f.plotW + 1),
+              int32_t(f.top + f.plotH + 1));
+  for (size_t k = 0; k < series.size(); ++k) drawSeries(canvas, f, x, series[k].values, k);
+  canvas.unclip();
 }
 
 // A short line of each series' colour and dash, then its name.
-void drawLegend(cairo_t* cr, const Frame& f, const std::vector<PlotSeries>& series) {
-  cairo_set_font_size(cr, 12);
+void drawLegend(Canvas& canvas, Lettering& text, const Frame& f,
+                const std::vector<PlotSeries>& series) {
   double ly = f.top + 8;
   for (size_t k = 0; k < series.size(); ++k) {
-    setSeriesColour(cr, k);
-    cairo_set_line_width(cr, 3);
-    setDash(cr, k);
-    cairo_move_to(cr, f.right + 16, ly + 8);
-    cairo_line_to(cr, f.right + 36, ly + 8);
-    cairo_stroke(cr);
-    cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_move_to(cr, f.right + 42, ly + 12);
-    cairo_show_text(cr, series[k].name.c_str());
+    const std::vector<Point> mark = {{f.right + 16, ly + 8}, {f.right + 36, ly + 8}};
+    canvas.polyline(mark, 3, seriesInk(k), dashed(k) ? kDashOn : 0, kDashOff);
+    text.draw(canvas, Face::Sans, 12, series[k].name, f.right + 42, ly + 12, grey(0.1));
     ly += 18;
   }
 }
 
 }  // namespace
 
-bool canPlot() {
-  return true;
-}
-
-void releasePlotCaches() {
-  cairo_debug_reset_static_data();
-  // Fontconfig comes with Cairo but is not linked directly: look it up.
-  if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini"))) fini();
-}
-
 bool writeLinePlot(const std::string& path, const std::vector<double>& x,
                    const std::vector<PlotSeries>& series, const PlotOptions& options,
                    std::string* error) {
-  const int width = std::max(200, options.width);
-  const int height = std::max(150, options.height);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-
-  const Frame frame = layOut(cr, x, series, options, width, height);
-  drawGrid(cr, frame);
-  drawLabels(cr, frame, options, height);
-  drawLines(cr, frame, x, series);
-  drawLegend(cr, frame, series);
-
-  cairo_destroy(cr);
-  const bool written = writeSurfacePng(surface, path, error);
-  cairo_surface_destroy(surface);
-  return written;
+  const int width = std::clamp(options.width, 200, 16384);
+  const int height = std::clamp(options.height, 150, 16384);
+  Canvas canvas(width, height, Rgba{255, 255, 255, 255});
+  Lettering text;
+  const Frame frame = layOut(text, x, series, options, width, height);
+  drawGrid(canvas, text, frame);
+  drawLabels(canvas, text, frame, options, height);
+  drawLines(canvas, frame, x, series);
+  drawLegend(canvas, text, frame, series);
+  return writePng(canvas.image(), path, error);
 }
-
-#else
-
-bool canPlot() {
-  return false;
-}
-
-void releasePlotCaches() {}
-
-bool writeLinePlot(const std::string& path, const std::vector<double>&,
-                   const std::vector<PlotSeries>&, const PlotOptions&, std::string* error) {
-  if (error) *error = path + ": cannot draw: the host was built without Cairo";
-  return false;
-}
-
-#endif
 
 }  // namespace hostsim

@@ -1,4 +1,5 @@
-// Line charts of node outputs over frames, written as PNG files with Cairo.
+// Line charts of node outputs over frames, written as PNG files; the same
+// bytes from every build.
 #pragma once
 
 #include <string>
@@ -18,13 +19,6 @@ struct PlotOptions {
   std::string xLabel = "frame";
   std::string yLabel = "value";
 };
-
-// True when the host was built with Cairo, so charts can be drawn.
-bool canPlot();
-
-// Frees the drawing libraries' font caches, so leak checkers see a clean
-// exit; call once after the last chart.
-void releasePlotCaches();
 
 // Draws the series against `x` (ascending) with axes, tick labels, axis
 // labels and a legend, and writes the PNG file in one piece. False with

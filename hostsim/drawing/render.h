@@ -1,9 +1,7 @@
 // Images of previews: replays the drawing calls a preview made onto a
-// surface of the preview's size, for writing as PNG and for reading pixels.
-//
-// Drawn with Cairo when the host was built with it; otherwise every function
-// here fails with an error saying that images are not available. Written
-// with the host's PNG writer (image.h).
+// picture of the preview's size, for writing as PNG and for reading pixels.
+// Drawn by the host's own drawing code (canvas.h, lettering.h), the same in
+// every build, and written with the host's PNG writer (image.h).
 #pragma once
 
 #include <cstdint>
@@ -15,14 +13,12 @@
 
 namespace hostsim {
 
-// True when this host can draw images.
-bool imagesAvailable();
-
 // Draws `calls` in order onto a transparent surface of width x height.
 // Colour words are read as 0x01RRGGBB and drawn opaque. Boxes fill
 // [x, x + width) x [y, y + height); lines are one pixel wide and include
 // both end points; texts are set in DejaVu Sans Mono at 11 pixels with
 // their top left corner at (x, y), so rows 13 pixels apart do not touch.
+// False with `error` when the size is not positive or too large.
 bool renderDrawCalls(const std::vector<DrawCall>& calls, int32_t width, int32_t height,
                      Image* image, std::string* error);
 

@@ -51,6 +51,7 @@ struct alignas(64) Worker {
   Job* job = nullptr;
   SurfaceRenderStats stats;
   bool failed = false;
+  bool reports = false;  // the calling thread's worker tells the progress
 };
 
 // What a pixel's samples add up to.
@@ -146,6 +147,8 @@ void work(void* argument) {
   try {
     Sampler sampler(*job.host);
     for (size_t t = job.next.fetch_add(1); t < job.order.size(); t = job.next.fetch_add(1)) {
+      if (worker->reports && job.options.progress != nullptr)
+        job.options.progress(job.options.progressClosure, t, job.order.size());
       renderTile(job, job.order[t], sampler, &worker->stats);
     }
     worker->stats.evaluations = sampler.evaluations();
@@ -244,6 +247,7 @@ bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions
   image->width = image->height = options.size;
   job.image = image;
   for (Worker& worker : workers) worker.job = &job;
+  workers[0].reports = true;
   try {
     for (size_t k = 1; k < count; ++k) threads.emplace_back(workDeep, &workers[k]);
   } catch (const std::system_error&) {

@@ -48,6 +48,10 @@ struct SurfaceRenderOptions {
   // The order the tiles are handed out in: 0 in rows from the top, another
   // number a shuffle seeded by it.
   uint32_t tileOrder = 0;
+  // Told on the calling thread as tiles are handed out: how many of how
+  // many have started. May be null.
+  void (*progress)(void* closure, size_t started, size_t tiles) = nullptr;
+  void* progressClosure = nullptr;
 };
 
 struct SurfaceRenderStats {

@@ -68,7 +68,10 @@ struct SceneRender {
   std::vector<std::string> comments;
   PortRef output;
   std::string shape;
-  std::string text() const;  // "a.Out" or "a.Out plane"
+  // Frames to render a picture each of; none: the run's last frame.
+  bool hasFrames = false;
+  int32_t firstFrame = 0, lastFrame = 0;
+  std::string text() const;  // "a.Out", "a.Out plane", "a.Out plane 1:24"
 };
 
 struct Scene {

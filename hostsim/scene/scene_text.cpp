@@ -1,5 +1,6 @@
 // Scene text: reading and writing.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -254,15 +255,28 @@ class Parser {
 
   bool render(const Line& line) {
     const auto& w = line.words;
-    if (w.size() < 2 || w.size() > 3)
-      return failed(line.number, "render takes node.output and then sphere or plane");
+    if (w.size() < 2 || w.size() > 4)
+      return failed(line.number,
+                    "render takes node.output, then sphere or plane, then frames A:B");
     SceneRender render;
     render.line = line.number;
     if (!portRef(line, w[1], &render.output)) return false;
-    if (w.size() == 3) {
-      if (w[2] != "sphere" && w[2] != "plane")
-        return failed(line.number, "unknown shape " + inQuotes(w[2]) + " (sphere or plane)");
-      render.shape = std::string(w[2]);
+    for (size_t k = 2; k < w.size(); ++k) {
+      const bool range = !w[k].empty() && (std::isdigit(static_cast<unsigned char>(w[k][0])) ||
+                                           w[k][0] == '-' || w[k].find(':') != std::string::npos);
+      if (range && !render.hasFrames) {
+        if (!renderFrames(w[k], &render))
+          return failed(line.number, "bad frame range " + inQuotes(w[k]) +
+                                         " (expected A:B with A <= B)");
+        render.hasFrames = true;
+      } else if (k == 2 && (w[k] == "sphere" || w[k] == "plane")) {
+        render.shape = std::string(w[k]);
+      } else if (k == 2 && !range) {
+        return failed(line.number, "unknown shape " + inQuotes(w[k]) + " (sphere or plane)");
+      } else {
+        return failed(line.number,
+                      "render takes node.output, then sphere or plane, then frames A:B");
+      }
     }
     for (const auto& before : scene_.renders)
       if (before.output.text() == render.output.text())
@@ -271,6 +285,22 @@ class Parser {
                                        std::to_string(before.line) + ")");
     render.comments = takeComments();
     scene_.renders.push_back(std::move(render));
+    return true;
+  }
+
+  // "A:B", or a single frame "A".
+  static bool renderFrames(std::string_view text, SceneRender* render) {
+    const size_t colon = text.find(':');
+    int32_t first = 0, last = 0;
+    if (colon == std::string_view::npos) {
+      if (!parseInt32(text, &first)) return false;
+      last = first;
+    } else if (!parseInt32(text.substr(0, colon), &first) ||
+               !parseInt32(text.substr(colon + 1), &last) || last < first) {
+      return false;
+    }
+    render->firstFrame = first;
+    render->lastFrame = last;
     return true;
   }
 
@@ -430,7 +460,10 @@ PortRefFault parsePortRef(std::string_view text, PortRef* ref) {
 }
 
 std::string SceneRender::text() const {
-  return shape.empty() ? output.text() : output.text() + " " + shape;
+  std::string out = shape.empty() ? output.text() : output.text() + " " + shape;
+  if (hasFrames)
+    out.append(" ").append(std::to_string(firstFrame)).append(":").append(std::to_string(lastFrame));
+  return out;
 }
 
 std::string PortRef::text() const {

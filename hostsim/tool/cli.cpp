@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -165,9 +166,22 @@ std::unique_ptr<hostsim::Host> openHost(const std::string& exe, const Args& args
   return host;
 }
 
+std::optional<hostsim::Scene> readScene(const std::string& path, std::string* error) {
+  if (path != "-") return hostsim::readSceneFile(path, error);
+  std::string text;
+  char buffer[1 << 16];
+  while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0)
+    text.append(buffer, size_t(std::cin.gcount()));
+  if (std::cin.bad()) {
+    *error = std::string(kStandardInput) + ": cannot read";
+    return std::nullopt;
+  }
+  return hostsim::parseScene(text, kStandardInput, error);
+}
+
 std::optional<Session> openScene(const std::string& exe, const Args& args, const std::string& path,
                                  std::string* error, hostsim::SceneKept kept) {
-  auto scene = hostsim::readSceneFile(path, error);
+  auto scene = readScene(path, error);
   if (!scene) return std::nullopt;
   Session session;
   session.host = openHost(exe, args, error);
@@ -229,10 +243,17 @@ std::vector<Column> columnsFor(const std::vector<std::pair<std::string, hostsim:
 
 namespace {
 
-std::string cell(const std::optional<double>& value, const Column& column) {
+std::string rounded(double value, int digits) {
+  if (digits == 0 || !std::isfinite(value)) return hostsim::formatDouble(value);
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  return std::string(text, end.ptr);
+}
+
+std::string cell(const std::optional<double>& value, const Column& column, int digits = 0) {
   if (!value) return "-";
   if (column.output->type == KX_TYPE_INTEGER) return std::to_string(static_cast<int32_t>(*value));
-  return hostsim::formatDouble(*value);
+  return rounded(*value, digits);
 }
 
 std::string jsonNumber(double value) {
@@ -304,7 +325,7 @@ Table evaluateTable(hostsim::Host& host, const std::vector<Column>& columns, int
   return table;
 }
 
-std::string formatTable(const Table& table) {
+std::string formatTable(const Table& table, int digits) {
   std::vector<std::string> header = {"frame", "time"};
   for (const auto& column : table.columns) header.push_back(column.name);
   std::vector<size_t> width(header.size());
@@ -312,9 +333,9 @@ std::string formatTable(const Table& table) {
   std::vector<std::vector<std::string>> cells;
   for (size_t r = 0; r < table.rows.size(); ++r) {
     std::vector<std::string> line = {std::to_string(table.frames[r]),
-                                     hostsim::formatDouble(table.times[r])};
+                                     rounded(table.times[r], digits)};
     for (size_t c = 0; c < table.columns.size(); ++c)
-      line.push_back(cell(table.rows[r][c], table.columns[c]));
+      line.push_back(cell(table.rows[r][c], table.columns[c], digits));
     for (size_t k = 0; k < line.size(); ++k) width[k] = std::max(width[k], line[k].size());
     cells.push_back(std::move(line));
   }

@@ -57,6 +57,11 @@ std::string modulePath(const std::string& exe, const Args& args);
 std::unique_ptr<hostsim::Host> openHost(const std::string& exe, const Args& args,
                                         std::string* error);
 
+// The scene at `path`, or read from standard input for "-", where messages
+// name it kStandardInput.
+inline constexpr const char* kStandardInput = "standard input";
+std::optional<hostsim::Scene> readScene(const std::string& path, std::string* error);
+
 // A scene read and built on a fresh host.
 struct Session {
   std::unique_ptr<hostsim::Host> host;
@@ -122,7 +127,9 @@ struct Table {
 Table evaluateTable(hostsim::Host& host, const std::vector<Column>& columns, int32_t first,
                     int32_t last, bool progress);
 
-std::string formatTable(const Table& table);
+// Aligned columns; numbers in their shortest exact text, or with `digits`
+// significant digits when it is not 0.
+std::string formatTable(const Table& table, int digits = 0);
 std::string formatCsv(const Table& table);
 std::string formatJson(const Table& table, double fps);
 
@@ -193,9 +200,15 @@ bool writePreviews(Session& session, const std::string& dir, const std::string& 
 // "render-NODE-OUTPUT.png", each character of the port name that is not a
 // letter, digit, '_' or '-' as '_'; "-K" after it for the K-th port of that name.
 std::string renderFileName(const hostsim::SceneRender& render);
-// Renders every `render` line of the scene at the host's current frame into
-// DIR/render-NODE-OUTPUT.png, each with a summary line on standard error.
-bool writeRenders(Session& session, const std::string& dir, std::vector<std::string>* written,
-                  std::string* error);
+// Renders every `render` line of the scene into DIR/render-NODE-OUTPUT.png at
+// `frame`, or, for a line with frames, into DIR/render-NODE-OUTPUT.####.png at
+// each of them; each with a summary line on standard error. `written` gets a
+// line per render saying what was written.
+bool writeRenders(Session& session, const std::string& dir, int32_t frame,
+                  std::vector<std::string>* written, std::string* error);
+
+// NAME.####.png with the run of # (the last in the file name) replaced by the
+// frame, zero-padded to the run's length; a minus sign before the digits.
+std::string sequenceFileName(const std::string& pattern, int32_t frame);
 
 }  // namespace cli

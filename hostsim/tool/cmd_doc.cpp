@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "hostsim/drawing/render.h"
 #include "hostsim/reference/reference.h"
 #include "hostsim/tool/cli.h"
 
@@ -11,10 +10,6 @@ namespace cli {
 int runDoc(const std::string& exe, const Args& args) {
   if (!args.positional.empty()) return usageError("doc", "takes no arguments besides its options");
   if (!args.has("--out")) return usageError("doc", "needs --out DIR");
-  if (!hostsim::imagesAvailable())
-    return runError(
-        "kavrix-host doc: the reference needs pictures, and this build has no Cairo "
-        "to draw them (the Windows tool has none); make the reference on Linux");
   hostsim::ReferenceOptions options;
   options.outDir = args.get("--out");
   options.textDir = args.get("--text", (std::filesystem::path(options.outDir) / "text").string());

@@ -51,6 +51,32 @@ Table scalarColumns(const Table& table,
   return chart;
 }
 
+// --digits N: significant digits for the table, 1 to 17; 0 without it (exact).
+int digitsOf(const char* command, const Args& args, int* digits) {
+  *digits = 0;
+  if (!args.has("--digits")) return kOk;
+  int32_t n = 0;
+  if (!hostsim::parseInt32(args.get("--digits"), &n) || n < 1 || n > 17)
+    return usageError(command, "bad --digits " + hostsim::inQuotes(args.get("--digits")) +
+                                   " (1 to 17 significant digits)");
+  *digits = n;
+  return kOk;
+}
+
+// The outputs of --outputs, or the watched ones.
+int chosenOutputs(const char* command, const Args& args, const Session& session,
+                  std::vector<std::pair<std::string, hostsim::Output*>>* outs) {
+  if (!args.has("--outputs")) {
+    *outs = watchedOutputs(session);
+    return kOk;
+  }
+  const auto refs = splitList(args.get("--outputs"), ',');
+  if (refs.empty()) return usageError(command, "--outputs names no output");
+  std::string error;
+  if (!resolveOutputs(session, refs, outs, &error)) return usageError(command, error);
+  return kOk;
+}
+
 }  // namespace
 
 int runEval(const std::string& exe, const Args& args) {
@@ -60,23 +86,40 @@ int runEval(const std::string& exe, const Args& args) {
     return usageError("eval", "unknown format " + hostsim::inQuotes(format) +
                                   " (table, csv or json)" +
                                   nearestWord(format, {"table", "csv", "json"}));
+  int digits = 0;
+  if (int code = digitsOf("eval", args, &digits)) return code;
+  if (args.has("--digits") && format != "table")
+    return usageError("eval", "--digits is for the table; CSV and JSON are always exact");
+  const std::string out = args.get("--out", "-");
+  std::string error;
+  if (out != "-" && !checkOutputFile(out, &error)) return runError(error);
   std::optional<Session> session;
   int32_t first = 0, last = 0;
-  // Only the watches are printed: the scene's node records go too.
+  // Only the watches are printed: the scene's node records go too, unless
+  // --outputs names nodes.
   if (int code = openWithRange("eval", exe, args, &session, &first, &last,
-                               hostsim::SceneKept::NoNodesOrConnections))
+                               args.has("--outputs") ? hostsim::SceneKept::NoConnections
+                                                     : hostsim::SceneKept::NoNodesOrConnections))
     return code;
-  if (session->loaded.watches.empty())
-    std::cerr << args.positional[0] << ": note: the scene watches no outputs\n";
+  std::vector<std::pair<std::string, hostsim::Output*>> outs;
+  if (int code = chosenOutputs("eval", args, *session, &outs)) return code;
+  if (outs.empty()) std::cerr << session->loaded.scene.file << ": note: the scene watches no outputs\n";
 
-  Table table =
-      evaluateTable(*session->host, columnsFor(watchedOutputs(*session)), first, last, true);
+  Table table = evaluateTable(*session->host, columnsFor(outs), first, last, true);
+  std::string text;
   if (format == "csv")
-    std::cout << formatCsv(table);
+    text = formatCsv(table);
   else if (format == "json")
-    std::cout << formatJson(table, session->loaded.scene.framesPerSecond);
+    text = formatJson(table, session->loaded.scene.framesPerSecond);
   else
-    std::cout << formatTable(table);
+    text = formatTable(table, digits);
+  if (out == "-") {
+    std::cout << text;
+    return kOk;
+  }
+  if (!hostsim::writeFileAtomically(out, text, &error)) return runError(error);
+  std::cout << "wrote " << out << " (" << counted(table.rows.size(), "frame") << ", "
+            << counted(table.columns.size(), "column") << ")\n";
   return kOk;
 }
 
@@ -91,19 +134,13 @@ int runPlot(const std::string& exe, const Args& args) {
   if (int code = openWithRange("plot", exe, args, &session, &first, &last)) return code;
 
   std::vector<std::pair<std::string, hostsim::Output*>> outs;
-  if (args.has("--outputs")) {
-    auto refs = splitList(args.get("--outputs"), ',');
-    if (refs.empty()) return usageError("plot", "--outputs names no output");
-    if (!resolveOutputs(*session, refs, &outs, &error)) return usageError("plot", error);
-  } else {
-    outs = watchedOutputs(*session);
-    if (outs.empty())
-      return runError(args.positional[0] +
-                      ": the scene watches no outputs (name some with --outputs)");
-  }
+  if (int code = chosenOutputs("plot", args, *session, &outs)) return code;
+  if (outs.empty())
+    return runError(session->loaded.scene.file +
+                    ": the scene watches no outputs (name some with --outputs)");
   Table table = evaluateTable(*session->host, columnsFor(outs), first, last, true);
   std::string title =
-      args.get("--title", std::filesystem::path(args.positional[0]).filename().string());
+      args.get("--title", std::filesystem::path(session->loaded.scene.file).filename().string());
   if (!plotTable(table, args.get("--out"), title, &error)) return runError(error);
   std::cout << "wrote " << args.get("--out") << "\n";
   return kOk;
@@ -140,9 +177,8 @@ bool writeRunPreviews(Session& session, int32_t last, RunOutput* run, bool* any)
 
 bool writeRunRenders(Session& session, int32_t last, RunOutput* run) {
   std::vector<std::string> renders;
-  if (!writeRenders(session, run->dir.string(), &renders, &run->error)) return false;
-  for (const auto& file : renders)
-    run->wrote.push_back(file + " (render at frame " + std::to_string(last) + ")");
+  if (!writeRenders(session, run->dir.string(), last, &renders, &run->error)) return false;
+  run->wrote.insert(run->wrote.end(), renders.begin(), renders.end());
   return true;
 }
 
@@ -164,6 +200,8 @@ int runRun(const std::string& exe, const Args& args) {
   namespace fs = std::filesystem;
   RunOutput run;
   run.dir = args.get("--out");
+  int digits = 0;
+  if (int code = digitsOf("run", args, &digits)) return code;
   if (!checkOutputFolder(run.dir.string(), &run.error)) return runError(run.error);
   std::optional<Session> session;
   int32_t first = 0, last = 0;
@@ -174,14 +212,14 @@ int runRun(const std::string& exe, const Args& args) {
 
   const auto outs = watchedOutputs(*session);
   const Table table = evaluateTable(*session->host, columnsFor(outs), first, last, true);
-  std::cout << formatTable(table) << "\n";
+  std::cout << formatTable(table, digits) << "\n";
 
   std::vector<std::pair<std::string, hostsim::Output*>> scalars;
   for (const auto& out : outs)
     if (out.second->type == KX_TYPE_SCALAR || out.second->type == KX_TYPE_INTEGER)
       scalars.push_back(out);
   bool previews = false;
-  const std::string title = fs::path(args.positional[0]).filename().string();
+  const std::string title = fs::path(session->loaded.scene.file).filename().string();
   if (!writeValues(table, &run) || !writeRunPreviews(*session, last, &run, &previews) ||
       !writeRunRenders(*session, last, &run) ||
       (!scalars.empty() && !writeRunPlot(table, scalars, title, first, last, &run)))

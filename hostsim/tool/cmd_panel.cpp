@@ -77,17 +77,14 @@ int runPanel(const std::string& exe, const Args& args) {
   if (args.positional.size() != 2) return usageError("panel", "expects SCENE and NODE");
   if (args.has("--save") && args.has("--in-place"))
     return usageError("panel", "give --save FILE or --in-place, not both");
+  if (args.has("--in-place") && args.positional[0] == "-")
+    return usageError("panel", "--in-place needs a scene file, not standard input");
   const bool saving = args.has("--save") || args.has("--in-place");
   const std::vector<std::string> edits =
       args.has("--set") ? args.values.at("--set") : std::vector<std::string>{};
   for (const auto& edit : edits)
     if (edit.find('=') == std::string::npos)
       return usageError("panel", "--set takes CONTROL=VALUE, not " + hostsim::inQuotes(edit));
-
-  if (args.has("--png") && !hostsim::imagesAvailable())
-    return runError(
-        "kavrix-host panel: --png needs Cairo, which this build has not (the Windows tool draws "
-        "no pictures)");
 
   const std::string& path = args.positional[0];
   const std::string& name = args.positional[1];

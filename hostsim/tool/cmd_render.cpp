@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -81,25 +82,21 @@ std::optional<std::string> renderOptions(const Args& args, hostsim::SurfaceRende
   return std::nullopt;
 }
 
-// Every core, as many as a render takes.
+// Every core, as many as a render takes; KAVRIX_JOBS, when set, limits them
+// as it limits every job count of the scripts on a shared machine.
 int defaultRenderThreads() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  unsigned cores = std::thread::hardware_concurrency();
+  int32_t jobs = 0;
+  if (const char* limit = std::getenv("KAVRIX_JOBS");
+      limit != nullptr && hostsim::parseInt32(limit, &jobs) && jobs >= 1)
+    cores = std::min(cores == 0 ? unsigned(jobs) : cores, unsigned(jobs));
   return int(std::clamp<unsigned>(cores, 1u, unsigned(hostsim::kMaxRenderThreads)));
 }
 
-// Renders and writes the picture, with the summary line on standard error.
-bool renderToFile(Session& session, const std::string& name, const hostsim::Output* output,
-                  const hostsim::SurfaceRenderOptions& options, const std::string& path,
-                  std::string* error) {
-  hostsim::Image image;
-  hostsim::SurfaceRenderStats stats;
-  const auto start = std::chrono::steady_clock::now();
-  if (!hostsim::renderSurface(*session.host, output, options, &image, &stats, error)) {
-    *error = name + ": " + *error;
-    return false;
-  }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::string line = name + " on the " + shapeName(options.shape) + ": " +
+std::string summaryOf(const std::string& name, hostsim::SurfaceShape shape,
+                      const hostsim::SurfaceRenderStats& stats, double seconds,
+                      const std::string& frames) {
+  std::string line = name + " on the " + shapeName(shape) + frames + ": " +
                      std::to_string(stats.samples) + " samples, " +
                      std::to_string(stats.nanSamples) + " NaN, " +
                      std::to_string(stats.infSamples) + " infinite, ";
@@ -108,27 +105,97 @@ bool renderToFile(Session& session, const std::string& name, const hostsim::Outp
               ? "values " + shortNumber(stats.lowest) + " to " + shortNumber(stats.highest)
               : std::string("no finite values");
   char time[64];
-  std::snprintf(time, sizeof time, ", %.3f s on %d thread%s", took.count(), stats.threads,
+  std::snprintf(time, sizeof time, ", %.3f s on %d thread%s", seconds, stats.threads,
                 stats.threads == 1 ? "" : "s");
-  std::cerr << line << time << "\n";
+  return line + time;
+}
+
+void addStats(const hostsim::SurfaceRenderStats& part, hostsim::SurfaceRenderStats* total) {
+  if (part.anyFinite) {
+    total->lowest = total->anyFinite ? std::min(total->lowest, part.lowest) : part.lowest;
+    total->highest = total->anyFinite ? std::max(total->highest, part.highest) : part.highest;
+    total->anyFinite = true;
+  }
+  total->samples += part.samples;
+  total->nanSamples += part.nanSamples;
+  total->infSamples += part.infSamples;
+  total->noValue += part.noValue;
+  total->threads = part.threads;
+}
+
+void tileProgress(void* closure, size_t started, size_t) {
+  static_cast<Progress*>(closure)->step(int64_t(started));
+}
+
+constexpr std::chrono::milliseconds kRenderProgressDelay{1000};
+
+// One picture: rendered, then written; the error names the output.
+bool renderOne(Session& session, const std::string& name, const hostsim::Output* output,
+               hostsim::SurfaceRenderOptions options, const std::string& path, bool progress,
+               hostsim::SurfaceRenderStats* stats, std::string* error) {
+  hostsim::Image image;
+  const int64_t across = (options.size + 31) / 32;
+  Progress bar(progress, across * across, "tiles", kRenderProgressDelay);
+  if (progress) {
+    options.progress = tileProgress;
+    options.progressClosure = &bar;
+  }
+  if (!hostsim::renderSurface(*session.host, output, options, &image, stats, error)) {
+    *error = name + ": " + *error;
+    return false;
+  }
   return hostsim::writePng(image, path, error);
 }
 
+// A scene without a spot node gives every sample the same value.
+void noteRenderScene(const Session& session) {
+  for (const auto& node : session.loaded.scene.nodes)
+    if (node.spot) return;
+  std::cerr << session.loaded.scene.file
+            << ": note: the scene has no spot node, so nothing it computes depends on the "
+               "surface and the picture is flat\n";
+}
+
 }  // namespace
+
+std::string sequenceFileName(const std::string& pattern, int32_t frame) {
+  const size_t folder = pattern.find_last_of("/\\");
+  const size_t from = folder == std::string::npos ? 0 : folder + 1;
+  const size_t end = pattern.rfind('#');
+  if (end == std::string::npos || end < from) return pattern;
+  size_t start = end;
+  while (start > from && pattern[start - 1] == '#') --start;
+  const size_t width = end - start + 1;
+  const int64_t wide = frame;
+  std::string digits = std::to_string(wide < 0 ? -wide : wide);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return pattern.substr(0, start) + (frame < 0 ? "-" : "") + digits + pattern.substr(end + 1);
+}
 
 int runRender(const std::string& exe, const Args& args) {
   if (args.positional.size() != 2) return usageError("render", "expects SCENE and NODE.OUTPUT");
   hostsim::SurfaceRenderOptions options;
   options.threads = defaultRenderThreads();
   if (auto wrong = renderOptions(args, &options)) return usageError("render", *wrong);
-  int32_t frame = 0;
+  if (args.has("--frame") && args.has("--frames"))
+    return usageError("render", "give --frame F or --frames A:B, not both");
+  int32_t frame = 0, first = 0, last = 0;
   if (args.has("--frame") && !hostsim::parseInt32(args.get("--frame"), &frame))
     return usageError("render", "bad frame " + hostsim::inQuotes(args.get("--frame")));
-
-  const std::string path = args.get("--out", "render.png");
-  if (auto wrong = pngNameProblem(path)) return usageError("render", *wrong);
+  if (args.has("--frames") && !parseFrameRange(args.get("--frames"), &first, &last))
+    return usageError("render", "bad frame range " + hostsim::inQuotes(args.get("--frames")) +
+                                    " (expected A:B with A <= B)");
+  const bool sequence = args.has("--frames");
+  const std::string pattern = args.get("--out", "render.png");
+  if (sequence && first != last &&
+      std::filesystem::path(pattern).filename().string().find('#') == std::string::npos)
+    return usageError("render", "--frames " + args.get("--frames") +
+                                    " writes a picture a frame: give --out a run of # for the "
+                                    "frame number (NAME.####.png)");
+  if (auto wrong = pngNameProblem(pattern)) return usageError("render", *wrong);
   std::string error;
-  if (!checkOutputFile(path, &error)) return runError(error);
+  const std::string firstPath = sequence ? sequenceFileName(pattern, first) : pattern;
+  if (!checkOutputFile(firstPath, &error)) return runError(error);
   auto session = openScene(exe, args, args.positional[0], &error);
   if (!session) return runError(error);
   std::vector<std::pair<std::string, hostsim::Output*>> outs;
@@ -138,12 +205,44 @@ int runRender(const std::string& exe, const Args& args) {
   if (output->type == KX_TYPE_INTEGER)
     return usageError("render", "cannot render " + name +
                                     ", an integer (render takes a scalar, vector or colour)");
-  if (!args.has("--frame")) frame = session->loaded.scene.firstFrame;
-  noteFrameOutside(*session, frame);
-  session->host->setFrame(frame);
+  const hostsim::Scene& scene = session->loaded.scene;
+  if (!sequence) {
+    first = last = args.has("--frame") ? frame : scene.firstFrame;
+    if (args.has("--frame")) noteFrameOutside(*session, frame);
+  } else if (first < scene.firstFrame || last > scene.lastFrame) {
+    noteFrameOutside(*session, first < scene.firstFrame ? first : last);
+  }
+  noteRenderScene(*session);
 
-  if (!renderToFile(*session, name, output, options, path, &error)) return runError(error);
-  std::cout << "wrote " << path << " (" << options.size << "x" << options.size << ")\n";
+  const auto start = std::chrono::steady_clock::now();
+  hostsim::SurfaceRenderStats total;
+  const int64_t count = int64_t(last) - first + 1;
+  Progress frames(count > 1, count, "frames", kRenderProgressDelay);
+  int64_t written = 0;
+  for (int64_t f = first; f <= last; ++f) {
+    session->host->setFrame(int32_t(f));
+    const std::string path = sequence ? sequenceFileName(pattern, int32_t(f)) : pattern;
+    hostsim::SurfaceRenderStats stats;
+    if (!renderOne(*session, name, output, options, path, count == 1, &stats, &error)) {
+      if (count == 1) return runError(error);
+      return runError(args.positional[0] + ": frame " + std::to_string(f) + ": " + error + " (" +
+                      counted(size_t(written), "frame") + " written before it)");
+    }
+    addStats(stats, &total);
+    ++written;
+    frames.step(written);
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::string span =
+      count == 1 ? std::string()
+                 : ", frames " + std::to_string(first) + " to " + std::to_string(last);
+  std::cerr << summaryOf(name, options.shape, total, took.count(), span) << "\n";
+  const std::string size = std::to_string(options.size) + "x" + std::to_string(options.size);
+  if (count == 1)
+    std::cout << "wrote " << firstPath << " (" << size << ")\n";
+  else
+    std::cout << "wrote " << firstPath << " to " << sequenceFileName(pattern, last) << " ("
+              << counted(size_t(count), "frame") << ", " << size << ")\n";
   return kOk;
 }
 
@@ -159,20 +258,45 @@ std::string renderFileName(const hostsim::SceneRender& render) {
   return name + ".png";
 }
 
-bool writeRenders(Session& session, const std::string& dir, std::vector<std::string>* written,
-                  std::string* error) {
+bool writeRenders(Session& session, const std::string& dir, int32_t frame,
+                  std::vector<std::string>* written, std::string* error) {
   const auto& renders = session.loaded.scene.renders;
   for (size_t k = 0; k < renders.size(); ++k) {
     const hostsim::Output* output = session.loaded.renders[k];
     if (output == nullptr) continue;  // on a node the module refused
+    const hostsim::SceneRender& render = renders[k];
     hostsim::SurfaceRenderOptions options;
     options.threads = defaultRenderThreads();
-    parseShape(renders[k].shape, &options.shape);
-    const std::string path = (std::filesystem::path(dir) / renderFileName(renders[k])).string();
-    if (!renderToFile(session, renders[k].output.text(), output, options, path, error))
-      return false;
-    written->push_back(path);
+    parseShape(render.shape, &options.shape);
+    std::string name = renderFileName(render);
+    if (render.hasFrames) name.insert(name.size() - 4, ".####");
+    const std::string pattern = (std::filesystem::path(dir) / name).string();
+    const int32_t first = render.hasFrames ? render.firstFrame : frame;
+    const int32_t last = render.hasFrames ? render.lastFrame : frame;
+    const auto start = std::chrono::steady_clock::now();
+    hostsim::SurfaceRenderStats total;
+    for (int64_t f = first; f <= last; ++f) {
+      if (render.hasFrames) session.host->setFrame(int32_t(f));
+      hostsim::SurfaceRenderStats stats;
+      if (!renderOne(session, render.output.text(), output, options,
+                     sequenceFileName(pattern, int32_t(f)), first == last, &stats, error))
+        return false;
+      addStats(stats, &total);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const std::string span =
+        first == last ? std::string()
+                      : ", frames " + std::to_string(first) + " to " + std::to_string(last);
+    std::cerr << summaryOf(render.output.text(), options.shape, total, took.count(), span) << "\n";
+    if (first == last)
+      written->push_back(sequenceFileName(pattern, first) + " (render at frame " +
+                         std::to_string(first) + ")");
+    else
+      written->push_back(sequenceFileName(pattern, first) + " to " +
+                         sequenceFileName(pattern, last) + " (render of frames " +
+                         std::to_string(first) + " to " + std::to_string(last) + ")");
   }
+  if (!renders.empty()) session.host->setFrame(frame);
   return true;
 }
 

@@ -13,6 +13,7 @@ int runPlot(const std::string& exe, const Args& args);
 int runCheck(const std::string& exe, const Args& args);
 int runRun(const std::string& exe, const Args& args);
 int runRender(const std::string& exe, const Args& args);
+int runSelftest(const std::string& exe, const Args& args);
 
 namespace {
 
@@ -50,25 +51,34 @@ const std::vector<Command> kCommands = {
      "type, style.css, and in DIR/img the option panels' pictures and the View\n"
      "nodes' previews drawn from example scenes. Each page takes its text from\n"
      "SERVER.txt in the text folder; a missing text is an error naming it.\n"
-     "Linux only: the Windows tool has no Cairo to draw the pictures.\n"
      "\n"
-     "  --out DIR   the folder to write into (made when missing)\n"
-     "  --text DIR  the hand-written texts (default: DIR/text)\n",
+     "  -o, --out DIR  the folder to write into (made when missing)\n"
+     "  --text DIR     the hand-written texts (default: DIR/text)\n",
      {{"--out", true, false, 1, "-o"}, {"--text", true}},
      runDoc},
     {"eval",
      "evaluate a scene's watched outputs over its frames",
-     "Usage: kavrix-host eval SCENE [--frames A:B] [--format table|csv|json]\n"
+     "Usage: kavrix-host eval SCENE [--frames A:B] [--format table|csv|json] [--outputs LIST]\n"
+     "                        [--digits N] [--out FILE]\n"
      "\n"
-     "Evaluates the scene's watched outputs at every frame of its range (or of\n"
-     "--frames A:B), moving the host's time from frame to frame, and prints one\n"
-     "row per frame: the frame, the time in seconds and each output. Vectors and\n"
-     "colours take three columns. A dash (empty in CSV, null in JSON) means the\n"
-     "node delivered nothing.\n"
+     "Evaluates the scene's watched outputs (or those of --outputs) at every frame\n"
+     "of its range (or of --frames A:B), moving the host's time from frame to\n"
+     "frame, and prints one row per frame: the frame, the time in seconds and each\n"
+     "output. Vectors and colours take three columns. A dash (empty in CSV, null in\n"
+     "JSON) means the node delivered nothing. SCENE - reads the scene from\n"
+     "standard input.\n"
      "\n"
      "  --frames A:B     the frames to evaluate, first and last included\n"
-     "  --format FORMAT  table (aligned columns, the default), csv or json\n",
-     {{"--frames", true}, {"--format", true}},
+     "  --format FORMAT  table (aligned columns, the default), csv or json\n"
+     "  --outputs LIST   comma-separated node.output names (default: the watched ones)\n"
+     "  --digits N       significant digits in the table, 1 to 17 (default: the\n"
+     "                   shortest exact text); CSV and JSON are always exact\n"
+     "  -o, --out FILE   write the values to FILE (- or none: standard output)\n",
+     {{"--frames", true},
+      {"--format", true},
+      {"--outputs", true},
+      {"--digits", true},
+      {"--out", true, false, 1, "-o"}},
      runEval},
     {"preview",
      "draw every View node's preview at a frame",
@@ -78,7 +88,7 @@ const std::vector<Command> kCommands = {
      "View node for its preview.\n"
      "\n"
      "  --frame N   the frame\n"
-     "  --out DIR   write one PNG file per View node, DIR/NODE.png\n"
+     "  -o, --out DIR  write one PNG file per View node, DIR/NODE.png\n"
      "  --calls     print the drawing calls instead\n"
      "  --size WxH  the preview area in pixels (default 128x80)\n",
      {{"--frame", true}, {"--out", true, false, 1, "-o"}, {"--calls", false}, {"--size", true}},
@@ -96,8 +106,7 @@ const std::vector<Command> kCommands = {
      "                       its item text; may be repeated\n"
      "  --save FILE          write the edited scene to FILE\n"
      "  --in-place           write it over SCENE\n"
-     "  --png FILE           draw the panel, after the edits, as a PNG picture\n"
-     "                       (not in the Windows tool, which has no Cairo)\n",
+     "  --png FILE           draw the panel, after the edits, as a PNG picture\n",
      {{"--set", true, true}, {"--save", true}, {"--in-place", false}, {"--png", true}},
      runPanel},
     {"plot",
@@ -111,15 +120,15 @@ const std::vector<Command> kCommands = {
      "\n"
      "  --outputs LIST  comma-separated node.output names (default: the watched ones)\n"
      "  --frames A:B    the frames (default: the scene's range)\n"
-     "  --out FILE      the PNG file to write\n"
+     "  -o, --out FILE  the PNG file to write\n"
      "  --title TEXT    a title above the chart (default: the scene's file name)\n",
      {{"--outputs", true}, {"--frames", true}, {"--out", true, false, 1, "-o"}, {"--title", true}},
      runPlot},
     {"render",
      "shade one output over a sphere or a plane into a PNG file",
      "Usage: kavrix-host render SCENE NODE.OUTPUT [--shape sphere|plane] [--size N]\n"
-     "                          [--frame F] [--out FILE] [--threads N] [--aa K]\n"
-     "                          [--range LO HI]\n"
+     "                          [--frame F | --frames A:B] [--out FILE] [--threads N]\n"
+     "                          [--aa K] [--range LO HI]\n"
      "\n"
      "Evaluates the output once per sample over a surface, as the host's renderer\n"
      "would, and writes the picture. The scene's spot nodes give each sample's\n"
@@ -130,7 +139,9 @@ const std::vector<Command> kCommands = {
      "                  (the square [-1,1]^2 at z = 0)\n"
      "  --size N        width and height in pixels, 1 to 16384 (default 256)\n"
      "  --frame F       the scene time (default: the scene's first frame)\n"
-     "  --out FILE      the PNG file to write (default render.png)\n"
+     "  --frames A:B    a picture for each frame from A to B, named by the run of #\n"
+     "                  in --out, the frame padded with zeros (NAME.####.png)\n"
+     "  -o, --out FILE  the PNG file to write (default render.png)\n"
      "  --threads N     threads to render with, 1 to 256 (default: every core)\n"
      "  --aa K          K x K samples a pixel, averaged, 1 to 16 (default 1)\n"
      "  --range LO HI   the values drawn from black to full colour (default 0 1);\n"
@@ -138,6 +149,7 @@ const std::vector<Command> kCommands = {
      {{"--shape", true},
       {"--size", true},
       {"--frame", true},
+      {"--frames", true},
       {"--out", true, false, 1, "-o"},
       {"--threads", true},
       {"--aa", true},
@@ -157,18 +169,42 @@ const std::vector<Command> kCommands = {
      runCheck},
     {"run",
      "evaluate, write previews and a plot into a folder",
-     "Usage: kavrix-host run SCENE --out DIR [--frames A:B]\n"
+     "Usage: kavrix-host run SCENE --out DIR [--frames A:B] [--digits N]\n"
      "\n"
      "Evaluates the watched outputs over the frames and prints them, then writes\n"
      "into DIR: values.csv, the preview of every View node at the last frame\n"
      "(view-NODE.png), a picture of every rendered output at the last frame\n"
-     "(render-NODE-OUTPUT.png) and a line chart of the watched scalar and integer\n"
-     "outputs (plot.png). Says what it wrote.\n"
+     "(render-NODE-OUTPUT.png, or one a frame for a render line with frames) and a\n"
+     "line chart of the watched scalar and integer outputs (plot.png). Says what it\n"
+     "wrote.\n"
      "\n"
-     "  --out DIR     the folder to write into (made when missing)\n"
-     "  --frames A:B  the frames (default: the scene's range)\n",
-     {{"--out", true, false, 1, "-o"}, {"--frames", true}},
+     "  -o, --out DIR  the folder to write into (made when missing)\n"
+     "  --frames A:B   the frames (default: the scene's range)\n"
+     "  --digits N     significant digits in the printed table, 1 to 17\n",
+     {{"--out", true, false, 1, "-o"}, {"--frames", true}, {"--digits", true}},
      runRun},
+    {"selftest",
+     "check that this machine computes the release's bits",
+     "Usage: kavrix-host selftest [--module FILE] [--threads N] [--json] [--data FILE]\n"
+     "\n"
+     "Loads the module through its descriptor, as the host does, and checks bit for\n"
+     "bit against the stored results shipped beside the tool: every node type's\n"
+     "outputs on a table of inputs, the View nodes' preview texts, the mathematics\n"
+     "functions' correctly rounded cases, and a render of a pattern scene on the\n"
+     "plane and on the sphere. Every case runs on worker threads in every\n"
+     "floating-point state (flush-to-zero, denormals-are-zero, each rounding\n"
+     "direction; on Windows both x87 precisions). Prints a line per family of\n"
+     "checks and, when all pass, the fingerprint of the results.\n"
+     "\n"
+     "  --module FILE  the module to check (default: the one beside the tool)\n"
+     "  --threads N    worker threads, 1 to 256 (default: every core)\n"
+     "  --json         the same report as one JSON document\n"
+     "  --data FILE    the stored results (default: kavrix-selftest.txt beside the tool)\n"
+     "\n"
+     "Exit status: 0 all pass, 1 a difference, 2 bad usage, 3 the check could not run\n"
+     "(the module does not load, or the data is missing, damaged or for another version).\n",
+     {{"--threads", true}, {"--json", false}, {"--data", true}},
+     runSelftest},
 };
 
 }  // namespace

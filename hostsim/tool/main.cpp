@@ -64,7 +64,10 @@ void printHelp() {
   for (const auto& command : cli::commands())
     std::cout << "  " << command.name << std::string(10 - std::string(command.name).size(), ' ')
               << command.summary << "\n";
-  std::cout << "\n"
+  std::cout << "  help      a command's options: kavrix-host help COMMAND (or COMMAND -h)\n"
+               "\n"
+               "A SCENE of - is read from standard input; -o is short for --out.\n"
+               "\n"
                "Options:\n"
                "  --module PATH  the module file (default: kavrix.so beside this tool)\n"
                "  -h, --help     this text; 'kavrix-host help COMMAND' for a command\n"
@@ -156,7 +159,6 @@ int runCommand(const std::string& exe, const std::vector<std::string>& words) {
         args.positional.empty() ? "kavrix-host " + name : args.positional[0];
     std::cerr << what << ": does not fit in memory; nothing was written\n";
   }
-  hostsim::releasePlotCaches();
   return code;
 }
 

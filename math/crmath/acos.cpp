@@ -11,7 +11,9 @@
 //                against a result >= 2pi/3.
 // 1 -+ x is exact in the last two (Sterbenz), so the cancellation near +-1
 // stays out of the kernel; the sums with pi/2 and pi are an exact fast
-// two-sum of the heads and low parts adding 2^-104.
+// two-sum of the heads and one rounding of the low parts: 2^-104 of the
+// result, and 2^-53 of the kernel's (doubled) low part, below 2^-69 (2^-68)
+// of its head.
 #include "math/crmath/asin_kernel.h"
 #include "math/crmath/atan_table.inc"
 #include "math/crmath/accurate.h"
@@ -21,9 +23,13 @@
 namespace kavrix::cr {
 KAVRIX_CR_ISA_BEGIN
 
-namespace fast {
+namespace {
 
-bool acos(double x, double& result) {
+using fast::decided;
+
+// Inlined into both entries, so that the complete function keeps its
+// result in a register.
+[[gnu::always_inline]] inline bool acosFast(double x, double& result) {
   if (isNaN(x)) return decided(quieted(x), result);
   const double ax = absOf(x), sign = signOf(x);
   const bool negative = sign < 0;
@@ -36,21 +42,23 @@ bool acos(double x, double& result) {
     const DD a = trig::asinKernel(DD{ax, 0.0});
     const DD head = fastTwoSum(trig::kHalfPiHi, -sign * a.hi);
     t = fastTwoSum(head.hi, (head.lo + trig::kHalfPiLo) - sign * a.lo);
-    err = trig::kAsinErr * a.hi + 0x1p-104 * t.hi;
+    err = (trig::kAsinErr + 0x1p-69) * a.hi + 0x1p-104 * t.hi;
   } else {
     // 0 + 2 asin z for x > 0, pi - 2 asin z for x < 0.
     const DD a = trig::asinKernel(trig::halfAngle(ax));
     const double kHi = negative ? trig::kPiHi : 0.0, kLo = negative ? trig::kPiLo : 0.0;
     const DD head = fastTwoSum(kHi, 2.0 * sign * a.hi);
     t = fastTwoSum(head.hi, (head.lo + kLo) + 2.0 * sign * a.lo);
-    err = trig::kAsinErr * 2.0 * a.hi + 0x1p-104 * t.hi;
+    err = (trig::kAsinErr * 2.0 + 0x1p-68) * a.hi + 0x1p-104 * t.hi;
   }
   return roundsTo(t, err, result);
 }
 
-}  // namespace fast
+}  // namespace
 
-double whole::acos(double x) { return complete<fast::acos, accurate::acos>(x); }
+bool fast::acos(double x, double& result) { return acosFast(x, result); }
+
+double whole::acos(double x) { return complete<acosFast, accurate::acos>(x); }
 
 KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

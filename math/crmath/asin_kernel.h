@@ -16,6 +16,13 @@
 // every interval (the worst, 2^-16.4, is near z = 1/2 and near z = 1/128):
 // 2^-67.1. The low terms (F0.lo, F1.lo t, F1 t.lo, 2 F2 t t.lo) add below
 // 2^-100. kAsinErr allows 2^-66.75 with the margin of the rounding tests.
+// Above 1/128 the low part, tail included, is left unnormalized
+// (|lo| <= 2^-16.1 |hi|): its sum is already one of the five roundings, and
+// normalizing it would cost a fast two-sum on every call. The rounding test
+// of such a pair rounds lo +- err by up to 2^-53 (|lo| + err) < 2^-69.1 |hi|
+// more (dd.h): kAsinTestErr = kAsinErr + 2^-69.1 < 2^-66.47 (0x1.7p-67) of
+// |hi| covers both. Callers that add the pair to pi/2 or pi round its low
+// part once more, by 2^-53 |lo| < 2^-69.1 |hi|.
 #pragma once
 
 #include "math/crmath/asin_table.inc"
@@ -25,8 +32,10 @@ namespace kavrix::cr::trig {
 KAVRIX_CR_ISA_BEGIN
 
 inline constexpr double kAsinErr = 0x1.3p-67;
+inline constexpr double kAsinTestErr = 0x1.7p-67;
 
-// |z.lo| <= 2^-52 z.hi.
+// |z.lo| <= 2^-52 z.hi. The result's low part may reach 2^-16.1 of its
+// head.
 [[gnu::always_inline]] inline DD asinKernel(DD z) {
   if (z.hi < 0x1p-7) {
     const double y = z.hi * z.hi;
@@ -47,7 +56,7 @@ inline constexpr double kAsinErr = 0x1.3p-67;
   const double tail = t2 * (f[4] + t * (f[5] + t * r));
   const DD head = fastTwoSum(f[0], p.hi);
   const double low = (head.lo + f[1] + p.lo + (f[3] * t + f[2] * tl + 2.0 * f[4] * t * tl)) + tail;
-  return fastTwoSum(head.hi, low);
+  return {head.hi, low};
 }
 
 // sqrt((1 - x)/2) for 1/2 <= x <= 1 as a double-double, relative error

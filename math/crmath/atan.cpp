@@ -8,7 +8,8 @@
 // its nearest double: the result rounds to that double.
 // Otherwise atan x from the kernel for |x| <= 1, and pi/2 - atan(1/x) above
 // from its reflected form with 1/x as a double-double (relative error
-// 2^-103, which the kernel's margin covers).
+// 2^-103, which the kernel's margin covers); the rounding test takes the
+// kernel's pair as it is (kAtanTestErr).
 #include "math/crmath/atan_kernel.h"
 #include "math/crmath/atan_table.inc"
 #include "math/crmath/accurate.h"
@@ -18,22 +19,30 @@
 namespace kavrix::cr {
 KAVRIX_CR_ISA_BEGIN
 
-namespace fast {
+namespace {
 
-bool atan(double x, double& result) {
+using fast::decided;
+
+// Inlined into both entries, so that the complete function keeps its
+// result in a register.
+[[gnu::always_inline]] inline bool atanFast(double x, double& result) {
   if (isNaN(x)) return decided(quieted(x), result);
-  const double ax = absOf(x), sign = signOf(x);
+  const double ax = absOf(x);
   if (ax < 0x1p-27) return decided(x, result);
-  if (ax >= 0x1p56) return decided(sign * trig::kHalfPiHi, result);
-  DD t = ax <= 1.0 ? trig::atanKernel(DD{ax, 0.0}, false)
+  if (ax >= 0x1p56) return decided(timesSignOf(trig::kHalfPiHi, x), result);
+  const DD t = ax <= 1.0 ? trig::atanKernel(DD{ax, 0.0}, false)
                    : trig::atanKernel(trig::quotient(1.0, ax), true);
-  t = {sign * t.hi, sign * t.lo};
-  return roundsTo(t, trig::kAtanErr * (t.hi < 0 ? -t.hi : t.hi), result);
+  // Rounded as |atan x|, then signed: the test is symmetric.
+  const bool ok = roundsTo(t, trig::kAtanTestErr * t.hi, result);
+  result = timesSignOf(result, x);
+  return ok;
 }
 
-}  // namespace fast
+}  // namespace
 
-double whole::atan(double x) { return complete<fast::atan, accurate::atan>(x); }
+bool fast::atan(double x, double& result) { return atanFast(x, result); }
+
+double whole::atan(double x) { return complete<atanFast, accurate::atan>(x); }
 
 KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

@@ -12,7 +12,8 @@
 //   |y| <= |x|: theta (x > 0),        pi - theta (x < 0);
 //   |y| >  |x|: pi/2 - theta (x > 0), pi/2 + theta (x < 0);
 // each result is at least theta, so the kernel's relative error carries
-// over; the sums add 2^-104. When a/b < 2^-60 the results pi/2 +- theta and
+// over; the sums, on theta normalized, add 2^-104, and the rounding test
+// takes kAtanTestErr, which covers the kernel's unnormalized pair. When a/b < 2^-60 the results pi/2 +- theta and
 // pi - theta are pi/2 and pi rounded (both lie 0.276 ulp above their
 // doubles; theta is below 2^-8 ulp of them), and theta itself, q - q^3/3 +
 // ... with q = a/b, lies within 2^-121 q of q, while a quotient of doubles
@@ -58,7 +59,9 @@ double tinyQuotient(double a, double b) {
 
 }  // namespace
 
-bool atan2(double y, double x, double& result) {
+// Inlined into both entries, so that the complete function keeps its
+// result in a register.
+[[gnu::always_inline]] inline bool atan2Fast(double y, double x, double& result) {
   if (isNaN(y) || isNaN(x)) return decided(quieted(isNaN(y) ? y : x), result);
   const double sy = signOf(y);
   const bool xNegative = signOf(x) < 0;
@@ -86,18 +89,21 @@ bool atan2(double y, double x, double& result) {
   // or pi/2 + theta.
   DD t = trig::atanKernel(trig::quotient(a, b), steep && !xNegative);
   if (xNegative) {
+    t = fastTwoSum(t.hi, t.lo);  // exact: the sums below take it normalized
     t = steep ? add(DD{trig::kHalfPiHi, trig::kHalfPiLo}, t)
               : add(DD{trig::kPiHi, trig::kPiLo}, DD{-t.hi, -t.lo});
   }
   t = {sy * t.hi, sy * t.lo};
-  return roundsTo(t, trig::kAtanErr * (t.hi < 0 ? -t.hi : t.hi), result);
+  return roundsTo(t, trig::kAtanTestErr * (t.hi < 0 ? -t.hi : t.hi), result);
 }
 
 }  // namespace fast
 
+bool fast::atan2(double y, double x, double& result) { return atan2Fast(y, x, result); }
+
 double whole::atan2(double y, double x) {
   double result;
-  return fast::atan2(y, x, result) ? result : accurate::atan2(y, x);  // two arguments
+  return fast::atan2Fast(y, x, result) ? result : accurate::atan2(y, x);  // two arguments
 }
 
 KAVRIX_CR_ISA_END

@@ -132,6 +132,11 @@ inline DD sqrt(DD a) {
 // v.hi + v.lo rounds to one double, that double is the correctly rounded
 // result. Callers make err cover, beyond their own bound, the roundings of
 // the test itself (2^-104 |v.hi| and a relative 2^-52 of err suffice).
+// v need not be normalized: v.lo + err and v.lo - err are rounded once
+// each, by at most 2^-53 (|v.lo| + err), and when err covers that too the
+// ends still enclose the interval, so the test holds (rounding is monotone).
+// Kernels that leave a low part of up to 2^-15 of the head save the
+// two-sums of normalizing it.
 inline bool roundsTo(DD v, double err, double& out) {
   const double up = v.hi + (v.lo + err);
   const double down = v.hi + (v.lo - err);
@@ -146,6 +151,13 @@ inline double fromBits(uint64_t b) { return std::bit_cast<double>(b); }
 inline double maskBits(double x, uint64_t mask) {
   const __m128d bits = _mm_castsi128_pd(_mm_cvtsi64_si128(static_cast<long long>(mask)));
   return _mm_cvtsd_f64(_mm_and_pd(_mm_set_sd(x), bits));
+}
+// v with its sign flipped where x is negative: -v or v, exactly, in SSE2
+// registers.
+inline double timesSignOf(double v, double x) {
+  const __m128d sign = _mm_and_pd(_mm_set_sd(x), _mm_castsi128_pd(_mm_cvtsi64_si128(
+                                                     static_cast<long long>(0x8000000000000000u))));
+  return _mm_cvtsd_f64(_mm_xor_pd(_mm_set_sd(v), sign));
 }
 // |x| by clearing the sign bit; NaN payloads untouched.
 inline double absolute(double x) { return maskBits(x, 0x7FFFFFFFFFFFFFFFu); }

@@ -22,33 +22,33 @@ KAVRIX_CR_ISA_BEGIN
 
 namespace {
 
-bool rounded(const DD& f, const trig::Reduced& red, double& result) {
+[[gnu::always_inline]] inline bool rounded(const DD& f, const trig::Reduced& red, double& result) {
   const double af = f.hi < 0 ? -f.hi : f.hi;
   return roundsTo(f, trig::kSinCosErr * af + red.err, result);
 }
 
-bool sinOrCos(double x, bool cosine, double& result) {
+[[gnu::always_inline]] inline bool sinOrCos(double x, bool cosine, double& result) {
   const trig::Reduced red = trig::reduce(x);
   return rounded(trig::sinOf(red.n + (cosine ? 256u : 0u), trig::powers(red.r)), red, result);
 }
 
-}  // namespace
+using fast::decided;
 
-namespace fast {
-
-bool sin(double x, double& result) {
+// Inlined into both entries, so that the complete function keeps its
+// result in a register.
+[[gnu::always_inline]] inline bool sinFast(double x, double& result) {
   if (!isFinite(x)) return decided(isNaN(x) ? quieted(x) : defaultNaN(), result);  // sin(inf): invalid
   if (magnitudeBits(x) < bitsOf(0x1p-27)) return decided(x, result);
   return sinOrCos(x, false, result);
 }
 
-bool cos(double x, double& result) {
+[[gnu::always_inline]] inline bool cosFast(double x, double& result) {
   if (!isFinite(x)) return decided(isNaN(x) ? quieted(x) : defaultNaN(), result);  // cos(inf): invalid
   if (magnitudeBits(x) < bitsOf(0x1p-27)) return decided(1.0, result);
   return sinOrCos(x, true, result);
 }
 
-unsigned sincos(double x, double& sine, double& cosine) {
+[[gnu::always_inline]] inline unsigned sincosFast(double x, double& sine, double& cosine) {
   if (!isFinite(x)) {
     sine = cosine = isNaN(x) ? quieted(x) : defaultNaN();
     return 3u;
@@ -65,14 +65,18 @@ unsigned sincos(double x, double& sine, double& cosine) {
   return (s ? 1u : 0u) | (c ? 2u : 0u);
 }
 
-}  // namespace fast
+}  // namespace
 
-double whole::sin(double x) { return complete<fast::sin, accurate::sin>(x); }
-double whole::cos(double x) { return complete<fast::cos, accurate::cos>(x); }
+bool fast::sin(double x, double& result) { return sinFast(x, result); }
+bool fast::cos(double x, double& result) { return cosFast(x, result); }
+unsigned fast::sincos(double x, double& sine, double& cosine) { return sincosFast(x, sine, cosine); }
+
+double whole::sin(double x) { return complete<sinFast, accurate::sin>(x); }
+double whole::cos(double x) { return complete<cosFast, accurate::cos>(x); }
 
 SinCos whole::sincos(double x) {
   SinCos r;
-  const unsigned decided = fast::sincos(x, r.sin, r.cos);
+  const unsigned decided = sincosFast(x, r.sin, r.cos);
   if ((decided & 1u) == 0) r.sin = accurate::sin(x);
   if ((decided & 2u) == 0) r.cos = accurate::cos(x);
   return r;

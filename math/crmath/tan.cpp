@@ -15,9 +15,13 @@
 namespace kavrix::cr {
 KAVRIX_CR_ISA_BEGIN
 
-namespace fast {
+namespace {
 
-bool tan(double x, double& result) {
+using fast::decided;
+
+// Inlined into both entries, so that the complete function keeps its
+// result in a register.
+[[gnu::always_inline]] inline bool tanFast(double x, double& result) {
   if (!isFinite(x)) return decided(isNaN(x) ? quieted(x) : defaultNaN(), result);  // tan(inf): invalid
   if (magnitudeBits(x) < bitsOf(0x1p-27)) return decided(x, result);
   const trig::Reduced red = trig::reduce(x);
@@ -27,9 +31,11 @@ bool tan(double x, double& result) {
   return roundsTo(t, err, result);
 }
 
-}  // namespace fast
+}  // namespace
 
-double whole::tan(double x) { return complete<fast::tan, accurate::tan>(x); }
+bool fast::tan(double x, double& result) { return tanFast(x, result); }
+
+double whole::tan(double x) { return complete<tanFast, accurate::tan>(x); }
 
 KAVRIX_CR_ISA_END
 }  // namespace kavrix::cr

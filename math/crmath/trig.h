@@ -1,17 +1,23 @@
 // The shared parts of sin, cos and tan: the argument reduction and the
 // evaluation of sin and cos on the reduced argument.
 //
-// Reduction. x = N pi/512 + r with N an integer and |r| <= pi/1024 (1 + 2^-25),
+// Reduction. x = N pi/512 + r with N an integer and |r| <= pi/1024 (1 + 2^-20.6),
 // r as a double-double with an absolute error below
-//   N * 2^-139 + 2^-103 |r|   for |x| < 2^19 (Cody-Waite),
+//   N * 2^-150 + 2^-103 |r|   for |x| < 2^23 (Cody-Waite),
 //   2^-134 + 2^-100 |r|       above (Payne-Hanek).
 // Only N mod 1024 is kept (sin and cos of N pi/512 repeat with it).
 //
-// Cody-Waite: pi/512 = C1 + C2 + C3 + C4 + d with C1, C2, C3 of 26 bits, so
-// for |N| < 2^27 (|x| < 2^19) every N Ci is exact; x - N C1 is exact by
-// Sterbenz's lemma, the next two subtractions are exact two-sums, and only
-// N C4 (2^-141 N), d (|d| < 2^-142, so 2^-142 N) and the sum of the three
-// low parts (2^-104 |r| + 2^-141 N) are rounded: below 2^-139 N + 2^-103 |r|.
+// Cody-Waite: N is x 512/pi rounded to an integer, off by 2^-21.6 at most
+// (the product's two roundings), |N| < 2^30.4. pi/512 = C1 + ... + C5 + d
+// with C1 to C4 of 22 bits, so every N Ci is exact for |N| < 2^31. N C1 is
+// within a factor 2 of x, so x - N C1 is exact (Sterbenz): for |N| >= 2
+// since |r| <= 0.51 pi/512, for |N| = 1 since there |x| 512/pi >= 1/2 - 2^-51
+// while C1 lies below pi/512 by more than 2^-23 of it. The next three
+// subtractions are exact two-sums. Rounded are only the sums of the three low parts (each below
+// 2^-53 (|r| + N 2^-52.1)), N C5 (|C5| < 2^-99.4) and the difference, and d
+// (|d| < 2^-153.3) is left out: below 2^-103.2 |r| + 2^-150.6 N. Against the
+// Payne-Hanek path that replaces it, this one costs a quarter of the time,
+// and the wider range keeps everyday arguments up to 2^23 off it.
 //
 // Payne-Hanek: x = m 2^E with m an integer of 53 bits; x 512/pi mod 1024 is
 // m times the 192 bits of 1/pi from the bit of weight 2^-E on, taken mod 2^192
@@ -22,8 +28,8 @@
 //
 // Near the multiples of pi/2 the reduced argument is tiny: the closest a
 // double comes to one is about 2^-61 (Muller, "Elementary Functions", 3rd
-// ed., after Kahan and McDonald), so above 2^19 the error stays below
-// 2^-73 |r|. Below 2^19 the bound grows with N; the callers' rounding test
+// ed., after Kahan and McDonald), so above 2^23 the error stays below
+// 2^-73 |r|. Below 2^23 the bound grows with N; the callers' rounding test
 // takes the absolute term in, and the rare argument it leaves undecided goes
 // to the accurate path.
 //
@@ -61,8 +67,8 @@ struct Reduced {
   double err;    // absolute error bound of r, except the part 2^-100 |r|
 };
 
-// Below this, |N| < 2^27 and Cody-Waite's products are exact.
-inline constexpr double kCodyWaiteLimit = 0x1p19;
+// Below this, |N| < 2^31 and Cody-Waite's products are exact.
+inline constexpr double kCodyWaiteLimit = 0x1p23;
 
 inline Reduced codyWaite(double x) {
   constexpr double kRound = 0x1.8p52;  // adding and subtracting it rounds to an integer
@@ -70,10 +76,11 @@ inline Reduced codyWaite(double x) {
   const double y1 = x - n * kStep1;
   const DD s2 = twoSum(y1, -(n * kStep2));
   const DD s3 = twoSum(s2.hi, -(n * kStep3));
-  const double t = (s2.lo + s3.lo) - n * kStep4;
+  const DD s4 = twoSum(s3.hi, -(n * kStep4));
+  const double t = ((s2.lo + s3.lo) + s4.lo) - n * kStep5;
   const double an = n < 0 ? -n : n;
-  return {twoSum(s3.hi, t), static_cast<unsigned>(static_cast<int64_t>(n)) & 1023u,
-          an * 0x1p-139};
+  return {twoSum(s4.hi, t), static_cast<unsigned>(static_cast<int64_t>(n)) & 1023u,
+          an * 0x1p-150};
 }
 
 // For |x| >= kCodyWaiteLimit, finite.

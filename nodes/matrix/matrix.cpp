@@ -312,8 +312,7 @@ KX_EVALUATE(evaluateSlerp) {
   Matrix3 m;
   mat3Identity(&m);
   const int mask = connectionMask(access, node, kFirstRow, 2 * kRows);
-  double t = node->extra.d;
-  evaluateInput(node->inputs[kSlerpFraction], access, &t);
+  const double t = inputOverDefault(access, node->inputs[kSlerpFraction], node->extra.d);
   if (t <= 0.0) {
     readRows(node, access, mask, kFirstRow, kRows, m.m, kRows);
   } else if (t >= 1.0) {

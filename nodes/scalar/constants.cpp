@@ -149,8 +149,7 @@ KX_CREATE(createFrm2Time) {
 KX_EVALUATE(evaluateFrm2Time) {
   (void)requested;
   const auto* self = static_cast<const NodeInstance*>(inst);
-  int32_t frame = self->extra.i[kFrameDefaultInt];
-  evaluateInput(self->inputs[kFrameIn], access, &frame);
+  int32_t frame = inputOverDefault(access, self->inputs[kFrameIn], self->extra.i[kFrameDefaultInt]);
   if (frame > kFrameLimit) frame = kFrameLimit;
   if (frame < -kFrameLimit) frame = -kFrameLimit;
   double seconds = 0.0;

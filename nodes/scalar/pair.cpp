@@ -260,9 +260,8 @@ KX_EVALUATE(evaluateSign) {
 KX_EVALUATE(evaluateCopySign) {
   (void)requested;
   const auto* self = static_cast<const NodeInstance*>(inst);
-  double m = self->values[kMagnitude];
+  double m = inputOverDefault(access, self->inputs[kMagnitude], self->values[kMagnitude]);
   double s = 0.0;
-  evaluateInput(self->inputs[kMagnitude], access, &m);
   if (evaluateInput(self->inputs[kSignSource], access, &s) != 0) m = std::copysign(m, s);
   setOutput(access, value, &m);
 }
@@ -271,11 +270,9 @@ KX_EVALUATE(evaluateClamp) {
   (void)requested;
   const auto* self = static_cast<const NodeInstance*>(inst);
   double x = 0.0;
-  double lo = self->values[kClampMin];
-  double hi = self->values[kClampMax];
   evaluateInput(self->inputs[kClampIn], access, &x);
-  evaluateInput(self->inputs[kClampMin], access, &lo);
-  evaluateInput(self->inputs[kClampMax], access, &hi);
+  const double lo = inputOverDefault(access, self->inputs[kClampMin], self->values[kClampMin]);
+  const double hi = inputOverDefault(access, self->inputs[kClampMax], self->values[kClampMax]);
   // Min first, Max last: with lo > hi the result is hi, and a NaN x gives lo.
   const double t = x > lo ? x : lo;
   const double r = t < hi ? t : hi;

@@ -37,8 +37,7 @@ bool optionOn(int32_t option) {
 template <typename Combine>
 void evaluateFold(KxInstance inst, const HostCall* access, KxValueHandle value, Combine combine) {
   const auto* self = static_cast<const NodeInstance*>(inst);
-  double acc = self->values[kIn1];
-  evaluateInput(self->inputs[kIn1], access, &acc);
+  double acc = inputOverDefault(access, self->inputs[kIn1], self->values[kIn1]);
   for (int i = kIn1 + 1; i < kQuadInputs; ++i) {
     double scratch = 0.0;
     const double x =
@@ -50,8 +49,9 @@ void evaluateFold(KxInstance inst, const HostCall* access, KxValueHandle value, 
 
 // A = (c[kAx], c[kAy]) and B = (c[kBx], c[kBy]), each over its stored default.
 void readFour(const NodeInstance* self, const HostCall* access, double c[kQuadInputs]) {
-  for (int i = 0; i < kQuadInputs; ++i) c[i] = self->values[i];
-  for (int i = 0; i < kQuadInputs; ++i) evaluateInput(self->inputs[i], access, &c[i]);
+  for (int i = 0; i < kQuadInputs; ++i) {
+    c[i] = inputOverDefault(access, self->inputs[i], self->values[i]);
+  }
 }
 
 }  // namespace

@@ -34,12 +34,7 @@ KX_CREATE(createTrigonometric) {
 KX_EVALUATE(evaluateOneInput) {
   (void)requested;
   const auto* self = static_cast<const NodeInstance*>(inst);
-  double x = self->values[kIn];
-  if (inputConnected(access, self->inputs[kIn])) {
-    double delivered = 0.0;
-    evaluateInput(self->inputs[kIn], access, &delivered);
-    x = delivered;
-  }
+  const double x = inputAskedFirst(access, self->inputs[kIn], self->values[kIn]);
   const double r = self->extra.fn(x);
   setOutput(access, value, &r);
 }

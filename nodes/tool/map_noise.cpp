@@ -109,12 +109,7 @@ KX_EVALUATE(evaluateMapRange) {
   const auto* n = static_cast<const NodeInstance*>(inst);
   double v[kMapRangeInputs];
   for (int k = 0; k < kMapRangeInputs; ++k) {
-    v[k] = n->values[k];
-    if (inputConnected(access, n->inputs[k])) {
-      double connected = 0.0;
-      evaluateInput(n->inputs[k], access, &connected);
-      v[k] = connected;
-    }
+    v[k] = inputAskedFirst(access, n->inputs[k], n->values[k]);
   }
   const double result = mapRange(v, n->extra.i[kMapStMode], n->extra.i[kMapEdMode]);
   setOutput(access, value, &result);
@@ -136,8 +131,7 @@ KX_EVALUATE(evaluateNoisyChan) {
   const auto* n = static_cast<const NodeInstance*>(inst);
   double v[kNoiseInputs];
   for (int k = 0; k < kNoiseInputs; ++k) {
-    v[k] = n->values[k];
-    evaluateInput(n->inputs[k], access, &v[k]);
+    v[k] = inputOverDefault(access, n->inputs[k], n->values[k]);
   }
   const double t = n->extra.d;
   // Ten units along the first axis per second at speed 1.

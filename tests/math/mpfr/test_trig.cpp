@@ -19,6 +19,7 @@
 
 #include "math/crmath/crmath.h"
 #include "math/crmath/isa.h"
+#include "math/crmath/trig.h"
 #include "tests/math/mpfr/mpfr_reference.h"
 
 namespace kxmath {
@@ -252,17 +253,17 @@ struct UnaryCase {
 std::vector<UnaryCase> unaryCases(const Fns& f) {
   const double pi = 3.141592653589793;
   // Random arguments: ~1e-4 of them are near enough a midpoint (or, below
-  // 2^19, a multiple of pi/2) to stay undecided; the bound leaves a margin.
+  // 2^23, a multiple of pi/2) to stay undecided; the bound leaves a margin.
   const double random = 1e-3;
   const std::vector<double> trigSpecial = {pi,      -pi,     pi / 2,  2 * pi, 0x1p-27, 0x1.fffffffffffffp-28,
-                                           0x1p19,  0x1p20,  0x1.fffffffffffffp18, 0x1p1023,
+                                           0x1p19,  0x1p20,  0x1.fffffffffffffp18, 0x1p23, 0x1.fffffffffffffp22, 0x1p1023,
                                            6381956970095103.0 * 0x1p797};
   const std::vector<Domain> trig = {
       {"|x| <= 10", [] { return uniform(11, scaled(20000), -10, 10); }, random},
       {"any bits", [] { return anyBits(12, scaled(20000)); }, random},
       {"2^-30 to 2^60", [] { return logUniform(13, scaled(20000), -30, 60); }, random},
       {"2^-1074 to 2^-20", [] { return logUniform(14, scaled(2000), -1074, -20); }, 0.0},
-      // Below 2^19 the reduction's bound grows with N: near the multiples
+      // Below 2^23 the reduction's bound grows with N: near the multiples
       // of pi/2 some arguments are left to the accurate path; above, even
       // the closest are decided unless near a midpoint.
       {"near k pi/2, k <= 3000", [] { return nearSmallMultiples(2, 3000); }, 1.0},
@@ -314,7 +315,7 @@ TEST(Trig, CorrectlyRoundedOverEveryRange) {
   }
 }
 
-// Above 2^19 the reduction's error is below 2^-73 of the reduced argument
+// Above 2^23 the reduction's error is below 2^-73 of the reduced argument
 // even at the closest doubles to multiples of pi/2, so the fast paths
 // decide them; the hardest ones the search finds must be that close.
 TEST(Trig, FastPathsDecideTheClosestDoublesToMultiplesOfHalfPi) {
@@ -325,7 +326,7 @@ TEST(Trig, FastPathsDecideTheClosestDoublesToMultiplesOfHalfPi) {
       size_t undecided = 0;
       for (double x : xs) {
         double r;
-        if (std::fabs(x) >= 0x1p19 && !f(x, r)) ++undecided;
+        if (std::fabs(x) >= 0x1p23 && !f(x, r)) ++undecided;
       }
       // A few may still sit near a midpoint.
       EXPECT_LE(undecided, xs.size() / 200) << is.name;
@@ -343,6 +344,58 @@ TEST(Trig, FastPathsDecideTheClosestDoublesToMultiplesOfHalfPi) {
   mpfr_clear(t);
   mpfr_clear(c);
   EXPECT_LT(closest, 0x1p-60) << "the search missed the hardest reductions";
+}
+
+// The reduction against x - N pi/512 at 1400 bits: N mod 1024 right, |r|
+// within pi/1024 (1 + 2^-20), and the error within the bound it reports
+// plus 2^-100 |r|, for both paths (Cody-Waite below 2^23, Payne-Hanek
+// above), the doubles nearest multiples of pi/2 included.
+TEST(Trig, ReductionWithinItsBound) {
+  namespace trig = kavrix::cr::trig;
+  const std::vector<double> xs =
+      join({uniform(51, scaled(20000), -10, 10), uniform(52, scaled(20000), -0x1p23, 0x1p23),
+            logUniform(53, scaled(20000), -27, 40), nearSmallMultiples(2, 3000), nearLargeMultiples(2),
+            {0x1p23, -0x1p23, 0x1.fffffffffffffp22, 0x1p19, 3.141592653589793}});
+  mpfr_t step, v, n, r, e;
+  mpfr_inits2(1400, step, v, n, r, e, static_cast<mpfr_ptr>(nullptr));
+  mpfr_const_pi(step, MPFR_RNDN);
+  mpfr_div_ui(step, step, 512, MPFR_RNDN);
+  std::vector<std::string> bad;
+  double worst = 0;  // the largest error over its bound
+  for (double x : xs) {
+    const trig::Reduced red = trig::reduce(x);
+    mpfr_set_d(v, x, MPFR_RNDN);
+    mpfr_div(v, v, step, MPFR_RNDN);  // x 512/pi
+    mpfr_round(n, v);
+    // N as the reduction picked it (it keeps N mod 1024): the nearest
+    // integer, or a neighbour when x 512/pi sits at a half.
+    mpfr_fmod_ui(e, n, 1024, MPFR_RNDN);
+    const long residue = (mpfr_get_si(e, MPFR_RNDN) + 1024) % 1024;
+    long shift = 0;
+    for (long c : {0L, -1L, 1L})
+      if (static_cast<unsigned>((residue + c + 1024) % 1024) == red.n) shift = c;
+    mpfr_add_si(n, n, shift, MPFR_RNDN);
+    const bool sameN = static_cast<unsigned>((residue + shift + 1024) % 1024) == red.n;
+    mpfr_mul(r, n, step, MPFR_RNDN);
+    mpfr_set_d(e, x, MPFR_RNDN);
+    mpfr_sub(r, e, r, MPFR_RNDN);  // x - N pi/512
+    mpfr_set_d(e, red.r.hi, MPFR_RNDN);
+    mpfr_add_d(e, e, red.r.lo, MPFR_RNDN);
+    mpfr_sub(e, e, r, MPFR_RNDN);
+    const double err = std::fabs(mpfr_get_d(e, MPFR_RNDU));
+    const double ar = std::fabs(mpfr_get_d(r, MPFR_RNDN));
+    const double bound = red.err + 0x1p-100 * ar;
+    worst = std::max(worst, err / bound);
+    const bool ok = sameN && ar <= 3.141592653589793 / 1024 * (1 + 0x1p-20) && err <= bound;
+    if (!ok && bad.size() < 10) {
+      char text[120];
+      std::snprintf(text, sizeof text, "%a: error %a, bound %a, |r| %a", x, err, bound, ar);
+      bad.push_back(text);
+    }
+  }
+  mpfr_clears(step, v, n, r, e, static_cast<mpfr_ptr>(nullptr));
+  std::printf("reduction: largest error %.3f of its bound\n", worst);
+  EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
 }
 
 // Arguments whose results lie nearest a midpoint, found by

@@ -1,0 +1,81 @@
+// The host's own drawing: anti-aliased shapes on a picture, with exact
+// arithmetic and square roots only, so that every build draws the same bytes.
+//
+// Coordinates are in pixels from the picture's top left corner; pixel (i, j)
+// covers [i, i + 1) x [j, j + 1). A shape covers a share of each pixel, found
+// from the areas its outline cuts off (non-zero winding, shares above one
+// counted as one), and its colour is laid over the pixel by that share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "hostsim/drawing/image.h"
+
+namespace hostsim {
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+// A colour as bytes, with its opacity.
+struct Ink {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// A colour from shares of 0 to 1, as pictures name their colours.
+Ink inkOf(double r, double g, double b);
+
+// Outlines, each closed; filled together, so that where they overlap the
+// colour is laid on once.
+struct Outline {
+  std::vector<std::vector<Point>> contours;
+
+  void add(std::vector<Point> contour) { contours.push_back(std::move(contour)); }
+  void rectangle(double x, double y, double width, double height);
+  // A quadrilateral around the segment, `width` across, its ends cut square
+  // at the end points (or `extend` beyond them).
+  void segment(Point a, Point b, double width, double extend = 0);
+  // A polygon of 64 corners, close to the circle at every pixel size the
+  // host draws.
+  void disc(Point centre, double radius);
+  // A line through the points, `width` across, with round joins and butt ends.
+  void polyline(const std::vector<Point>& points, double width);
+};
+
+class Canvas {
+ public:
+  Canvas(int32_t width, int32_t height, Rgba background);
+
+  int32_t width() const { return image_.width; }
+  int32_t height() const { return image_.height; }
+  const Image& image() const { return image_; }
+  Image take() { return std::move(image_); }
+
+  // Drawing happens inside [x0, x1) x [y0, y1) of whole pixels only.
+  void clip(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+  void unclip();
+
+  void fill(const Outline& outline, Ink ink);
+  void fillRectangle(double x, double y, double width, double height, Ink ink);
+  // A rectangle's border, `lineWidth` across, centred on its edges.
+  void strokeRectangle(double x, double y, double width, double height, double lineWidth, Ink ink);
+  void line(Point a, Point b, double width, Ink ink);
+  // As polyline, in dashes of `on` pixels with gaps of `off` when on > 0.
+  void polyline(const std::vector<Point>& points, double width, Ink ink, double on = 0,
+                double off = 0);
+
+  // Lays `ink` over pixel (x, y) by `share` (0 to 1); nothing outside the clip.
+  void blend(int32_t x, int32_t y, double share, Ink ink);
+  // Whole pixels, not smoothed: a filled rectangle and a line through pixel
+  // centres that includes both end pixels.
+  void setRectangle(int32_t x, int32_t y, int32_t width, int32_t height, Ink ink);
+  void setLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Ink ink);
+
+ private:
+  Image image_;
+  int32_t clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
+  std::vector<double> cells_;  // scratch of fill()
+};
+
+}  // namespace hostsim
