@@ -291,7 +291,7 @@ class Worker {
         const int32_t type = block.outputs[o].type;
         if (state == 0) actual.cases[k].outputs[o] = values[o];
         const bool same = values[o].has_value() == c.outputs[o].has_value() &&
-                          (!values[o] || sameBits(*values[o], *c.outputs[o], type));
+                          (!values[o] || sameBits(*values[o], *c.outputs[o], type, anyNaN(block)));
         if (same) continue;
         SelftestDifference o1 = d;
         o1.what += " output " + block.outputs[o].name;
