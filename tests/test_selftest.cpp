@@ -46,6 +46,11 @@ TEST_F(CliTest, SelftestPassesWithTheStoredFingerprint) {
           "\nmathematics: 16 functions, ", "\nrender: 2 pictures, 2 cases, 0 differ\n"})
       EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
   }
+  // The documentation shows the release's fingerprint.
+  EXPECT_NE(slurp(std::string(KAVRIX_SOURCE_DIR) + "/docs/kavrix-host.md")
+                .find("(fingerprint " + fingerprint + ")"),
+            std::string::npos)
+      << "docs/kavrix-host.md: show the selftest's output with fingerprint " << fingerprint;
   Result json = run({"selftest", "--json", "--threads", "2"});
   EXPECT_EQ(json.code, 0) << json.err;
   EXPECT_NE(json.out.find("\"passed\": true"), std::string::npos) << json.out;

@@ -101,6 +101,13 @@ bool parseValue(std::string_view word, int32_t type, Value* value) {
   return true;
 }
 
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
+  return out;
+}
+
 std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
   size_t at = 0;
@@ -214,6 +221,10 @@ const std::vector<MathNode>& mathNodes() {
   return kMathNodes;
 }
 
+bool anyNaN(const NodeBlock& block) {
+  return block.source != "mpfr";
+}
+
 const MathNode* mathNode(std::string_view function) {
   for (const auto& node : kMathNodes)
     if (function == node.function) return &node;
@@ -240,15 +251,16 @@ std::string valueWords(const Value& value, int32_t type) {
          hex(bitsOf(value.v[2]), 16);
 }
 
-bool sameBits(const Value& a, const Value& b, int32_t type) {
+bool sameBits(const Value& a, const Value& b, int32_t type, bool anyNaN) {
   if (type == KX_TYPE_INTEGER) return a.i == b.i;
   const int words = type == KX_TYPE_SCALAR ? 1 : 3;
   for (int k = 0; k < words; ++k)
-    if (bitsOf(a.v[k]) != bitsOf(b.v[k])) return false;
+    if (bitsOf(a.v[k]) != bitsOf(b.v[k]) && !(anyNaN && a.v[k] != a.v[k] && b.v[k] != b.v[k]))
+      return false;
   return true;
 }
 
-void appendValueBytes(const Value& value, int32_t type, std::string* bytes) {
+void appendValueBytes(const Value& value, int32_t type, bool anyNaN, std::string* bytes) {
   auto put = [bytes](uint64_t word, int size) {
     for (int k = 0; k < size; ++k) *bytes += char(uint8_t(word >> (8 * k)));
   };
@@ -257,7 +269,8 @@ void appendValueBytes(const Value& value, int32_t type, std::string* bytes) {
     return;
   }
   const int words = type == KX_TYPE_SCALAR ? 1 : 3;
-  for (int k = 0; k < words; ++k) put(bitsOf(value.v[k]), 8);
+  for (int k = 0; k < words; ++k)
+    put(anyNaN && value.v[k] != value.v[k] ? kCanonicalNaN : bitsOf(value.v[k]), 8);
 }
 
 std::string quoteText(std::string_view text) {
@@ -288,14 +301,15 @@ std::string fingerprintOf(const SelftestData& data) {
         bytes = c.text;
       } else {
         for (size_t k = 0; k < c.outputs.size(); ++k)
-          if (c.outputs[k]) appendValueBytes(*c.outputs[k], block.outputs[k].type, &bytes);
+          if (c.outputs[k])
+            appendValueBytes(*c.outputs[k], block.outputs[k].type, anyNaN(block), &bytes);
       }
       sha.add(bytes);
     }
   }
   for (const auto& m : data.math) {
     bytes.clear();
-    appendValueBytes(Value::scalar(fromBits(m.result)), KX_TYPE_SCALAR, &bytes);
+    appendValueBytes(Value::scalar(fromBits(m.result)), KX_TYPE_SCALAR, false, &bytes);
     sha.add(bytes);
   }
   for (const auto& r : data.renders) sha.add(r.hash.data(), r.hash.size());
@@ -311,6 +325,8 @@ std::string writeSelftestData(const SelftestData& data) {
   for (const auto& block : data.nodes) {
     out << "node " << block.server << " " << block.family << " " << block.source;
     if (block.preview) out << " " << block.width << "x" << block.height;
+    for (const auto& [id, value] : block.settings)
+      out << "\nset " << hexWord(id, 4) << " " << value;
     out << "\nin" << portsText(block.inputs) << "\nout" << portsText(block.outputs) << "\n";
     int32_t frame = 0;
     double fps = 24.0;
@@ -411,7 +427,8 @@ bool parseSelftestData(std::string_view text, const std::string& file, SelftestD
     if (ended) return fail("text after the line \"end\"");
     const auto w = splitWords(line);
     const std::string_view key = w.empty() ? std::string_view() : w[0];
-    if (expect == Expect::In && key != "in") return fail("expected the node's \"in\" line");
+    if (expect == Expect::In && key != "in" && key != "set")
+      return fail("expected the node's \"in\" line");
     if (expect == Expect::Out && key != "out") return fail("expected the node's \"out\" line");
     if (key == "node") {
       if (!data->math.empty() || haveScene)
@@ -439,6 +456,14 @@ bool parseSelftestData(std::string_view text, const std::string& file, SelftestD
       frame = 0;
       fps = 24.0;
       expect = Expect::In;
+    } else if (key == "set") {
+      if (expect != Expect::In) return fail("a \"set\" line outside a node's head");
+      uint64_t id = 0;
+      int32_t value = 0;
+      if (w.size() != 3 || !w[1].starts_with("0x") ||
+          !parseHex(lowerCase(w[1].substr(2)), 4, &id) || !parseInt32(w[2], &value))
+        return fail("expected \"set 0xID VALUE\" (a control's 4 hex digits, a whole number)");
+      block->settings.emplace_back(uint32_t(id), value);
     } else if (key == "in" || key == "out") {
       if (expect == Expect::Any)
         return fail("an \"" + std::string(key) + "\" line outside a node's head");

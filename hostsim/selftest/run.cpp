@@ -5,9 +5,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "hostsim/common/numbers.h"
+#include "hostsim/common/text.h"
 #include "hostsim/drawing/surface.h"
 #include "hostsim/scene/scene.h"
 #include "hostsim/selftest/sha256.h"
@@ -33,6 +36,10 @@ double fixedNoise(const double point[3]) noexcept {
   return double(h >> 11) * 0x1p-53;
 }
 
+std::string settingText(uint32_t id, int32_t value) {
+  return "control " + hexWord(id, 4) + " set to " + std::to_string(value);
+}
+
 std::string familyTitle(const std::string& family) {
   return family == "view" ? "previews" : family + " nodes";
 }
@@ -43,7 +50,8 @@ struct Probe {
   Node* node = nullptr;
   Node* bare = nullptr;
   std::vector<Node*> constants;
-  std::string broken;  // why the cases cannot run, if they cannot
+  Output* out = nullptr;  // a mathematics node's result
+  std::string broken;     // why the cases cannot run, if they cannot
 };
 
 bool samePorts(const Node& node, const NodeBlock& block, std::string* why) {
@@ -124,6 +132,11 @@ class Worker {
     if (noted_++ < shared_->options->reportLimit) differences.push_back(std::move(difference));
   }
 
+  void differs(size_t state, size_t number, SelftestDifference difference) {
+    shared_->differs[state][number] = 1;
+    note(std::move(difference));
+  }
+
   void setTime(int32_t frame, double fps) {
     const KxTimeInfo& time = host_->timeInfo();
     if (time.frame == frame && fps == fps_) return;
@@ -134,10 +147,29 @@ class Worker {
     host_->setFrame(frame);
   }
 
-  Probe* probe(const NodeBlock& block) {
-    auto found = probes_.find(block.server);
+  // The block's option settings, edited through the node's panel as a user
+  // would; false with `why` when the panel refuses one.
+  bool applySettings(Node* node, const NodeBlock& block, std::string* why) {
+    if (block.settings.empty()) return true;
+    Panel* panel = nullptr;
+    host_->openPanel(node, &panel);
+    if (panel == nullptr) {
+      *why = "it has no option panel for its settings";
+      return false;
+    }
+    for (const auto& [id, value] : block.settings)
+      if (host_->panelEdit(panel, id, Value::integer(value)) != KX_PANEL_SET_STORED) {
+        *why = "its panel refuses " + settingText(id, value);
+        return false;
+      }
+    return true;
+  }
+
+  Probe* probe(size_t index) {
+    auto found = probes_.find(index);
     if (found != probes_.end()) return &found->second;
-    Probe& p = probes_[block.server];
+    const NodeBlock& block = shared_->data->nodes[index];
+    Probe& p = probes_[index];
     std::string error;
     p.node = host_->createNode(block.server, &error);
     if (p.node == nullptr) {
@@ -156,15 +188,20 @@ class Worker {
       p.constants.push_back(constant);
     }
     p.bare = host_->createNode(block.server, &error);
-    if (p.bare == nullptr) p.broken = "the module does not make a second one: " + error;
+    if (p.bare == nullptr) {
+      p.broken = "the module does not make a second one: " + error;
+      return &p;
+    }
+    if (!applySettings(p.node, block, &p.broken)) return &p;
+    applySettings(p.bare, block, &p.broken);
     return &p;
   }
 
   Probe* mathProbe(const MathNode& math) {
     const std::string key = std::string("math ") + math.server;
-    auto found = probes_.find(key);
-    if (found != probes_.end()) return &found->second;
-    Probe& p = probes_[key];
+    auto found = mathProbes_.find(key);
+    if (found != mathProbes_.end()) return &found->second;
+    Probe& p = mathProbes_[key];
     std::string error;
     p.node = host_->createNode(math.server, &error);
     if (p.node == nullptr) {
@@ -180,8 +217,8 @@ class Worker {
       }
       p.constants.push_back(constant);
     }
-    if (p.node->output("Out") == nullptr)
-      p.broken = std::string(math.server) + " has no output Out";
+    p.out = p.node->output("Out");
+    if (p.out == nullptr) p.broken = std::string(math.server) + " has no output Out";
     return &p;
   }
 
@@ -199,7 +236,7 @@ class Worker {
   void runNodes(const Unit& unit, size_t state) {
     const NodeBlock& block = shared_->data->nodes[unit.block];
     NodeBlock& actual = shared_->actual->nodes[unit.block];
-    Probe* p = probe(block);
+    Probe* p = probe(unit.block);
     const FpState& fp = shared_->options->states[state];
     for (size_t k = unit.begin; k < unit.end; ++k) {
       const NodeCase& c = block.cases[k];
@@ -209,11 +246,11 @@ class Worker {
       d.state = state;
       d.family = familyTitle(block.family);
       d.what = shared_->names[block.server];
+      for (const auto& [id, value] : block.settings) d.what += ", " + settingText(id, value);
       if (!p->broken.empty()) {
-        shared_->differs[state][number] = 1;
         d.expected = "the node type";
         d.actual = p->broken;
-        note(d);
+        differs(state, number, d);
         continue;
       }
       setTime(c.frame, c.fps);
@@ -234,34 +271,34 @@ class Worker {
         if (!error.empty()) text = "(no preview: " + error + ")";
         if (state == 0) actual.cases[k].text = text;
         if (text != c.text) {
-          shared_->differs[state][number] = 1;
           d.what += " preview";
           d.inputs = inputsText(block, c);
           d.expected = quoteText(c.text);
           d.actual = quoteText(text);
-          note(d);
+          differs(state, number, d);
         }
         continue;
       }
-      std::optional<Value> values[16];
-      const size_t outputs = std::min<size_t>(node->outputs.size(), 16);
+      // The ports were checked against the block's when the probe was made.
+      const size_t outputs = node->outputs.size();
+      values_.resize(std::max(values_.size(), outputs));
       {
         ScopedFpState scoped(fp);
-        for (size_t o = 0; o < outputs; ++o) values[o] = host_->evaluate(node->outputs[o].get());
+        for (size_t o = 0; o < outputs; ++o) values_[o] = host_->evaluate(node->outputs[o].get());
       }
-      for (size_t o = 0; o < outputs && o < c.outputs.size(); ++o) {
+      const auto& values = values_;
+      for (size_t o = 0; o < outputs; ++o) {
         const int32_t type = block.outputs[o].type;
         if (state == 0) actual.cases[k].outputs[o] = values[o];
         const bool same = values[o].has_value() == c.outputs[o].has_value() &&
-                          (!values[o] || sameBits(*values[o], *c.outputs[o], type));
+                          (!values[o] || sameBits(*values[o], *c.outputs[o], type, anyNaN(block)));
         if (same) continue;
-        shared_->differs[state][number] = 1;
         SelftestDifference o1 = d;
         o1.what += " output " + block.outputs[o].name;
         o1.inputs = inputsText(block, c);
         o1.expected = c.outputs[o] ? valueWords(*c.outputs[o], type) : "no value";
         o1.actual = values[o] ? valueWords(*values[o], type) : "no value";
-        note(o1);
+        differs(state, number, o1);
       }
     }
   }
@@ -279,10 +316,9 @@ class Worker {
       d.family = "mathematics";
       d.what = m.function + " (" + math->server + ")";
       if (!p->broken.empty()) {
-        shared_->differs[state][number] = 1;
         d.expected = "the node type";
         d.actual = p->broken;
-        note(d);
+        differs(state, number, d);
         continue;
       }
       double x = 0.0, y = 0.0;
@@ -293,22 +329,20 @@ class Worker {
       std::optional<Value> value;
       {
         ScopedFpState scoped(fp);
-        value = host_->evaluate(p->node, "Out");
+        value = host_->evaluate(p->out);
       }
       uint64_t bits = 0;
       if (value) std::memcpy(&bits, &value->v[0], sizeof bits);
       if (state == 0) shared_->actual->math[k].result = bits;
       if (value && bits == m.result) continue;
-      shared_->differs[state][number] = 1;
       d.inputs = std::string(math->first) + "=" + valueWords(Value::scalar(x), KX_TYPE_SCALAR);
       if (math->second != nullptr)
         d.inputs +=
             std::string(" ") + math->second + "=" + valueWords(Value::scalar(y), KX_TYPE_SCALAR);
-      d.expected = valueWords(Value::scalar(0.0), KX_TYPE_SCALAR);
       std::memcpy(&x, &m.result, sizeof x);
       d.expected = valueWords(Value::scalar(x), KX_TYPE_SCALAR);
       d.actual = value ? valueWords(*value, KX_TYPE_SCALAR) : "no value";
-      note(d);
+      differs(state, number, d);
     }
   }
 
@@ -316,7 +350,9 @@ class Worker {
   size_t noted_ = 0;
   std::unique_ptr<Host> host_;
   double fps_ = 24.0;
-  std::map<std::string, Probe> probes_;
+  std::map<size_t, Probe> probes_;  // by node block
+  std::vector<std::optional<Value>> values_;
+  std::map<std::string, Probe> mathProbes_;
 };
 
 // The file's scene rendered on every stored surface, in the default state.
@@ -380,7 +416,15 @@ bool runRenders(const std::string& modulePath, const SelftestData& data, int thr
 bool runSelftest(const std::string& modulePath, const SelftestData& data,
                  const SelftestOptions& options, SelftestReport* report, std::string* error) {
   *report = SelftestReport{};
+  // This module's results, none until it gives them.
   report->actual = data;
+  for (auto& block : report->actual.nodes)
+    for (auto& c : block.cases) {
+      for (auto& output : c.outputs) output.reset();
+      c.text.clear();
+    }
+  for (auto& m : report->actual.math) m.result = 0;
+  for (auto& r : report->actual.renders) r.hash = {};
   report->threads = std::max(1, options.threads);
   for (const auto& state : options.states) report->states.push_back(state.name);
 
@@ -460,11 +504,12 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
   std::map<std::string, SelftestFamily> families;
   const char* order[] = {"scalar nodes", "vector nodes", "matrix nodes", "tool nodes", "previews"};
   size_t number = 0;
+  std::set<std::string> servers;
   for (const auto& block : data.nodes) {
     SelftestFamily& f = families[familyTitle(block.family)];
     f.name = familyTitle(block.family);
     f.items = "node types";
-    ++f.itemCount;
+    f.itemCount += servers.insert(block.server).second;
     f.cases += block.cases.size();
     for (size_t k = 0; k < block.cases.size(); ++k) f.differ += any[number++];
   }
@@ -486,7 +531,7 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
   for (uint8_t d : renderDiffers) render.differ += d;
   report->families.push_back(render);
 
-  report->nodeTypes = data.nodes.size();
+  report->nodeTypes = servers.size();
   report->cases = cases + data.renders.size();
   report->differ = missing;
   for (const auto& f : report->families) report->differ += f.differ;
@@ -494,6 +539,20 @@ bool runSelftest(const std::string& modulePath, const SelftestData& data,
                    [](const SelftestDifference& a, const SelftestDifference& b) {
                      return a.line != b.line ? a.line < b.line : a.state < b.state;
                    });
+  // One line per difference, with the other states it shows in.
+  std::vector<SelftestDifference> merged;
+  std::map<std::tuple<int, std::string, std::string>, size_t> seen;
+  for (auto& d : report->differences) {
+    const auto key = std::make_tuple(d.line, d.what, d.actual);
+    const auto found = seen.find(key);
+    if (found != seen.end()) {
+      ++merged[found->second].otherStates;
+      continue;
+    }
+    seen.emplace(key, merged.size());
+    merged.push_back(std::move(d));
+  }
+  report->differences = std::move(merged);
   if (report->differences.size() > options.reportLimit)
     report->differences.resize(options.reportLimit);
   report->fingerprint = fingerprintOf(report->actual);

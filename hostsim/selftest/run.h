@@ -21,8 +21,9 @@ struct SelftestOptions {
 };
 
 struct SelftestDifference {
-  int line = 0;  // of the data file
-  size_t state = 0;
+  int line = 0;            // of the data file
+  size_t state = 0;        // the first state it shows in
+  size_t otherStates = 0;  // further states with the same actual bits
   std::string family;
   std::string what;    // "Sin (KxMs_SIN) output Out", "sin", "render colour.Out on the plane"
   std::string inputs;  // "In=3ff0000000000000", or the time and inputs

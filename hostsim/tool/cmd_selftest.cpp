@@ -71,7 +71,10 @@ std::string differenceLine(const hostsim::SelftestDifference& d, const Outcome& 
   if (!d.inputs.empty()) line += ", " + d.inputs;
   if (d.state < o.report.states.size() && d.family != "node types")
     line += ", " + std::string(d.state == 0 ? "in the " : "with ") + o.report.states[d.state] +
-            (d.state == 0 ? " state" : "");
+            (d.state == 0 ? " state" : "") +
+            (d.otherStates == 0 ? ""
+                                : " and " + std::to_string(d.otherStates) + " other state" +
+                                      (d.otherStates == 1 ? "" : "s"));
   return line + ": expected " + d.expected + ", got " + d.actual +
          (d.line != 0 ? " (data line " + std::to_string(d.line) + ")" : "");
 }
@@ -91,7 +94,7 @@ void printText(const Outcome& o) {
     std::cout << f.name << ": " << f.itemCount << " " << f.items << ", " << f.cases << " cases, "
               << f.differ << " differ\n";
   if (!r.differences.empty()) {
-    std::cout << "first differences:\n";
+    std::cout << "the first differences, of " << r.differ << " cases that differ:\n";
     for (const auto& d : r.differences) std::cout << "  " << differenceLine(d, o) << "\n";
   }
   std::cout << lastLine(o) << "\n";
@@ -119,8 +122,8 @@ void printJson(const Outcome& o) {
     out << (k ? "," : "") << "\n    {\"family\": " << jsonText(d.family)
         << ", \"what\": " << jsonText(d.what) << ", \"inputs\": " << jsonText(d.inputs)
         << ", \"state\": " << jsonText(d.state < r.states.size() ? r.states[d.state] : "")
-        << ", \"expected\": " << jsonText(d.expected) << ", \"actual\": " << jsonText(d.actual)
-        << ", \"line\": " << d.line << "}";
+        << ", \"other_states\": " << d.otherStates << ", \"expected\": " << jsonText(d.expected)
+        << ", \"actual\": " << jsonText(d.actual) << ", \"line\": " << d.line << "}";
   }
   out << (r.differences.empty() ? "" : "\n  ") << "],\n  \"node_types\": " << r.nodeTypes
       << ",\n  \"cases\": " << r.cases << ",\n  \"differ\": " << r.differ

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "hostsim/common/files.h"
+#include "hostsim/reference/node_info.h"
 #include "hostsim/selftest/run.h"
 #include "hostsim/tool/cli.h"
 #include "tests/math/mpfr/mpfr_reference.h"
@@ -36,6 +37,10 @@ using kxmath::fromBits;
 
 constexpr uint64_t kSeed = 0x73656c6674657374u;
 constexpr int kMixed = 16;  // tuples drawn from every pool at once, per node type
+// A block of another option setting takes every third pool value, and fewer
+// mixed tuples.
+constexpr size_t kVariantThinning = 3;
+constexpr int kVariantMixed = 6;
 
 int roundRef(mpfr_ptr r, mpfr_srcptr a, mpfr_rnd_t) {
   return mpfr_round(r, a);
@@ -186,6 +191,64 @@ Value drawValue(std::mt19937_64& rng, int32_t type, const std::vector<double>& s
   return v;
 }
 
+// The cases of one block: the base tuple, each input in turn through its
+// pool (every `thin`-th value), `mixed` tuples drawn from every pool, the
+// node with nothing connected, and for a timed node the host's times.
+void fillCases(hostsim::NodeBlock* block, const std::vector<double>& scalars, bool exact,
+               bool timed, size_t thin, int mixed, std::mt19937_64& rng) {
+  std::vector<std::vector<Value>> tuples;
+  std::vector<Value> base;
+  for (size_t k = 0; k < block->inputs.size(); ++k)
+    base.push_back(baseValue(block->inputs[k].type, k));
+  tuples.push_back(base);
+  for (size_t k = 0; k < block->inputs.size(); ++k) {
+    const int32_t type = block->inputs[k].type;
+    std::vector<Value> pool;
+    if (type == KX_TYPE_SCALAR) {
+      for (double x : scalars) pool.push_back(Value::scalar(x));
+    } else if (type == KX_TYPE_INTEGER) {
+      for (int32_t n : kIntegers) pool.push_back(Value::integer(n));
+    } else {
+      pool = vectorPool(type);
+    }
+    // Past the fourth input of a node with many, every third value: the
+    // switches' many alike inputs need no full pool each.
+    const size_t step = (k >= 4 ? 3 : 1) * thin;
+    for (size_t p = 0; p < pool.size(); p += step) {
+      tuples.push_back(base);
+      tuples.back()[k] = pool[p];
+    }
+  }
+  const std::vector<Value> vectors = vectorPool(KX_TYPE_VECTOR);
+  if (!block->inputs.empty())
+    for (int m = 0; m < mixed; ++m) {
+      std::vector<Value> tuple;
+      for (const auto& input : block->inputs)
+        tuple.push_back(drawValue(rng, input.type, scalars, vectors));
+      tuples.push_back(tuple);
+    }
+  auto add = [&](const std::vector<Value>* inputs, int32_t frame, double fps) {
+    hostsim::NodeCase c;
+    c.frame = frame;
+    c.fps = fps;
+    c.bare = inputs == nullptr;
+    if (inputs != nullptr) c.inputs = *inputs;
+    c.outputs.resize(block->outputs.size());
+    block->cases.push_back(std::move(c));
+  };
+  // Nothing connected: the node's own values (not for the MPFR-checked
+  // nodes, whose own values the generator does not read).
+  if (!exact && !timed) add(nullptr, 0, 24.0);
+  if (timed) {
+    for (const auto& [frame, fps] : kTimes) {
+      add(nullptr, frame, fps);
+      if (!base.empty()) add(&base, frame, fps);  // for a node with inputs
+    }
+  }
+  if (!base.empty())
+    for (const auto& tuple : tuples) add(&tuple, timed ? 3 : 0, 24.0);
+}
+
 bool makeBlocks(hostsim::Host& host, std::vector<hostsim::NodeBlock>* blocks) {
   const auto hard =
       readHard(std::string(KAVRIX_SOURCE_DIR) + "/tests/math/data/hard-arguments.txt");
@@ -222,61 +285,37 @@ bool makeBlocks(hostsim::Host& host, std::vector<hostsim::NodeBlock>* blocks) {
     std::vector<double> scalars = scalarPool();
     if (exact != nullptr && exact->second == nullptr && hard.count(exact->function))
       for (const auto& [x, y] : hard.at(exact->function)) scalars.push_back(fromBits(x));
-    std::vector<std::vector<Value>> tuples;
-    std::vector<Value> base;
-    for (size_t k = 0; k < block.inputs.size(); ++k)
-      base.push_back(baseValue(block.inputs[k].type, k));
-    tuples.push_back(base);
-    for (size_t k = 0; k < block.inputs.size(); ++k) {
-      const int32_t type = block.inputs[k].type;
-      std::vector<Value> pool;
-      if (type == KX_TYPE_SCALAR) {
-        for (double x : scalars) pool.push_back(Value::scalar(x));
-      } else if (type == KX_TYPE_INTEGER) {
-        for (int32_t n : kIntegers) pool.push_back(Value::integer(n));
-      } else {
-        pool = vectorPool(type);
-      }
-      // Past the fourth input of a node with many, every third value: the
-      // switches' many alike inputs need no full pool each.
-      const size_t step = k >= 4 ? 3 : 1;
-      for (size_t p = 0; p < pool.size(); p += step) {
-        const Value& v = pool[p];
-        tuples.push_back(base);
-        tuples.back()[k] = v;
-      }
-    }
-    const std::vector<Value> vectors = vectorPool(KX_TYPE_VECTOR);
-    if (!block.inputs.empty())
-      for (int m = 0; m < kMixed; ++m) {
-        std::vector<Value> tuple;
-        for (const auto& input : block.inputs)
-          tuple.push_back(drawValue(rng, input.type, scalars, vectors));
-        tuples.push_back(tuple);
-      }
-
     const bool timed = kTimed.count(server.name) != 0;
-    auto add = [&](const std::vector<Value>* inputs, int32_t frame, double fps) {
-      hostsim::NodeCase c;
-      c.frame = frame;
-      c.fps = fps;
-      c.bare = inputs == nullptr;
-      if (inputs != nullptr) c.inputs = *inputs;
-      c.outputs.resize(block.outputs.size());
-      block.cases.push_back(std::move(c));
-    };
-    // Nothing connected: the node's own values (not for the MPFR-checked
-    // nodes, whose own values the generator does not read).
-    if (exact == nullptr && !timed) add(nullptr, 0, 24.0);
-    if (timed) {
-      for (const auto& [frame, fps] : kTimes) {
-        add(nullptr, frame, fps);
-        if (!base.empty()) add(&base, frame, fps);  // for a node with inputs
+    fillCases(&block, scalars, exact != nullptr, timed, 1, kMixed, rng);
+
+    // One block more for each other item of each choice and each switch the
+    // panel holds beside the inputs' defaults, with fewer inputs.
+    hostsim::NodeTypeInfo info;
+    if (!hostsim::describeNodeType(host, server, &info, &error)) {
+      std::fprintf(stderr, "%s: %s\n", server.name.c_str(), error.c_str());
+      return false;
+    }
+    std::vector<hostsim::NodeBlock> variants;
+    for (const auto& control : info.controls) {
+      const auto& view = control.view;
+      if (view.inputDefault || !view.value || view.value->type != KX_TYPE_INTEGER) continue;
+      std::vector<int32_t> values;
+      if (view.cls == "iBoolean") {
+        values.push_back(view.value->i == 0 ? 1 : 0);
+      } else {
+        for (int32_t k = 0; k < int32_t(view.choices.size()); ++k)
+          if (k != view.value->i) values.push_back(k);
+      }
+      for (int32_t value : values) {
+        hostsim::NodeBlock variant = block;
+        variant.cases.clear();
+        variant.settings = {{view.id, value}};
+        fillCases(&variant, scalars, exact != nullptr, timed, kVariantThinning, kVariantMixed, rng);
+        variants.push_back(std::move(variant));
       }
     }
-    if (!base.empty())
-      for (const auto& tuple : tuples) add(&tuple, timed ? 3 : 0, 24.0);
     blocks->push_back(std::move(block));
+    for (auto& variant : variants) blocks->push_back(std::move(variant));
   }
   return true;
 }
