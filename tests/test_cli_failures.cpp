@@ -108,6 +108,9 @@ TEST_F(CliTest, NamesOnTheCommandLineOfferTheNearest) {
       {{"node", "Sinn"}, 1, "kavrix-host: no node type \"Sinn\"; did you mean \"Sin\" or \"Sign\"?"},
       {{"node", ""}, 1, "kavrix-host: no node type \"\" (kavrix-host menu lists them)"},
       {{"help", "evl"}, 2, "kavrix-host: unknown command \"evl\"; did you mean \"eval\"?"},
+      {{"panel", logic, "above", "--set", "Ope=A >> B"}, 1,
+       logic + ": node \"above\": bad value \"A >> B\" for 0x8010 (iPopChoice): expected an item "
+               "or its index; did you mean \"A > B\" or \"A >= B\"?"},
   };
   for (const auto& c : cases) {
     const Result result = run(c.args);
@@ -173,6 +176,21 @@ TEST_F(CliTest, AFailedCommandLeavesNothingBehind) {
   for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "plot.png"}));
+}
+
+// A scene of "-" is standard input, named so in its messages.
+TEST_F(CliTest, ASceneFromStandardInput) {
+  stdinFrom_ = write("bad.kxs", "kavrix-scene 1\nconst c scalar 2\nwatch c.Ot\n");
+  const Result bad = run({"eval", "-"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err,
+            "standard input:3: constant \"c\" has no output \"Ot\" (outputs: Out); did you mean "
+            "\"Out\"?\n");
+  stdinFrom_ = write("good.kxs", "kavrix-scene 1\nconst c scalar 2\nwatch c.Out\n");
+  const Result good = run({"eval", "-", "--format", "json", "-o", "-"});
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.out.rfind("{\n  \"fps\": 24,\n", 0), 0u) << good.out;
+  stdinFrom_.clear();
 }
 
 TEST_F(CliTest, CountsAreSaidInTheRightNumber) {
