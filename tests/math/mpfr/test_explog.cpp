@@ -147,11 +147,11 @@ Tally runPow(const std::vector<double>& xs, const std::vector<double>& ys) {
   return t;
 }
 
-std::string summary(const char* what, const Tally& t, uint64_t seed) {
+std::string summary(const char* what, const Tally& t) {
   char text[160];
-  std::snprintf(text, sizeof text, "%s: %zu of %zu declined (%.3g%%), seed %llu", what, t.declined,
-                t.tried, 100.0 * t.declinedShare(), static_cast<unsigned long long>(seed));
-  return text;
+  std::snprintf(text, sizeof text, "%s: %zu of %zu declined (%.3g%%), ", what, t.declined, t.tried,
+                100.0 * t.declinedShare());
+  return text + randomSettings();
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -162,32 +162,26 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // Every result given is right, every decline is a hard case, and the share
 // declined stays below maxDeclined.
-void expectSound(const char* what, const Tally& t, uint64_t seed, double maxDeclined) {
-  const std::string line = summary(what, t, seed);
+void expectSound(const char* what, const Tally& t, double maxDeclined) {
+  const std::string line = summary(what, t);
   std::printf("%s\n", line.c_str());
   EXPECT_TRUE(t.wrong.empty()) << line << "\n" << joined(t.wrong);
   EXPECT_LE(t.declinedShare(), maxDeclined) << line;
 }
 
-// The size of a random set: n, or KAVRIX_MATH_COUNT when that is larger
-// (scripts/math-explog-long runs the sets large).
-size_t sized(size_t n) {
-  const char* text = std::getenv("KAVRIX_MATH_COUNT");
-  const size_t count = text != nullptr ? std::strtoull(text, nullptr, 10) : 0;
-  return count > n ? count : n;
-}
-
+// Each random set: n arguments in the suite, more in a long run, drawn from
+// the set's seed (randomCount, randomSeed).
 std::vector<double> randomBitsList(uint64_t seed, size_t n) {
-  n = sized(n);
-  std::mt19937_64 rng(seed);
+  n = randomCount(n);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = randomBits(rng);
   return v;
 }
 
 std::vector<double> uniform(uint64_t seed, size_t n, double lo, double hi) {
-  n = sized(n);
-  std::mt19937_64 rng(seed);
+  n = randomCount(n);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = randomIn(rng, lo, hi);
   return v;
@@ -195,8 +189,8 @@ std::vector<double> uniform(uint64_t seed, size_t n, double lo, double hi) {
 
 // Uniform in the exponent: 2^u for u uniform in [lo, hi].
 std::vector<double> logUniform(uint64_t seed, size_t n, double lo, double hi) {
-  n = sized(n);
-  std::mt19937_64 rng(seed);
+  n = randomCount(n);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = std::exp2(randomIn(rng, lo, hi));
   return v;
@@ -229,11 +223,10 @@ TEST(ExpLogFastPaths, SpecialValues) {
 
 TEST(ExpLogFastPaths, ExpOverWholeAndEverydayRanges) {
   constexpr uint64_t kSeed = 0xE4;
-  expectSound("exp, any bits", run(kExp, randomBitsList(kSeed, 20000)), kSeed, 1e-3);
-  expectSound("exp, [-700, 700]", run(kExp, uniform(kSeed, 100000, -700.0, 700.0)), kSeed, 1e-3);
-  expectSound("exp, |x| in [2^-60, 2^3]", run(kExp, logUniform(kSeed, 20000, -60.0, 3.0)), kSeed,
-              1e-3);
-  expectSound("exp, [-1, 1]", run(kExp, uniform(kSeed, 50000, -1.0, 1.0)), kSeed, 1e-3);
+  expectSound("exp, any bits", run(kExp, randomBitsList(kSeed, 20000)), 1e-3);
+  expectSound("exp, [-700, 700]", run(kExp, uniform(kSeed, 100000, -700.0, 700.0)), 1e-3);
+  expectSound("exp, |x| in [2^-60, 2^3]", run(kExp, logUniform(kSeed, 20000, -60.0, 3.0)), 1e-3);
+  expectSound("exp, [-1, 1]", run(kExp, uniform(kSeed, 50000, -1.0, 1.0)), 1e-3);
 }
 
 // Overflow, the last normal results and the whole subnormal range.
@@ -248,8 +241,7 @@ TEST(ExpLogFastPaths, ExpThresholdsAndSubnormalResults) {
     for (double x : around(edge, 40)) xs.push_back(x);
   const Tally t = run(kExp, xs);
   EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
-  expectSound("exp, subnormal results", run(kExp, uniform(kSeed, 20000, -745.2, -708.3)), kSeed,
-              1e-3);
+  expectSound("exp, subnormal results", run(kExp, uniform(kSeed, 20000, -745.2, -708.3)), 1e-3);
 }
 
 // exp(x) = 1 + x + x^2/2 + ...: for x = 2^-26 (1 + k 2^-52) the square adds
@@ -269,11 +261,10 @@ TEST(ExpLogFastPaths, LogsOverWholeAndEverydayRanges) {
   const std::vector<double> exponents = logUniform(kSeed, 20000, -1074.0, 1024.0);
   const std::vector<double> nearOne = uniform(kSeed, 40000, 0.7, 1.42);
   for (const UnaryFunction& f : kLogs) {
-    expectSound((std::string(f.name) + ", any bits").c_str(), run(f, any), kSeed, 1e-3);
-    expectSound((std::string(f.name) + ", (0, 1e6]").c_str(), run(f, everyday), kSeed, 1e-3);
-    expectSound((std::string(f.name) + ", 2^[-1074, 1024]").c_str(), run(f, exponents), kSeed,
-                1e-3);
-    expectSound((std::string(f.name) + ", [0.7, 1.42]").c_str(), run(f, nearOne), kSeed, 1e-3);
+    expectSound((std::string(f.name) + ", any bits").c_str(), run(f, any), 1e-3);
+    expectSound((std::string(f.name) + ", (0, 1e6]").c_str(), run(f, everyday), 1e-3);
+    expectSound((std::string(f.name) + ", 2^[-1074, 1024]").c_str(), run(f, exponents), 1e-3);
+    expectSound((std::string(f.name) + ", [0.7, 1.42]").c_str(), run(f, nearOne), 1e-3);
   }
 }
 
@@ -325,34 +316,34 @@ TEST(PowFastPath, SpecialValuePairs) {
 TEST(PowFastPath, WholeAndEverydayRanges) {
   constexpr uint64_t kSeed = 0x90;
   expectSound("pow, any bits",
-              runPow(randomBitsList(kSeed, 20000), randomBitsList(kSeed + 1, 20000)), kSeed, 1e-3);
+              runPow(randomBitsList(kSeed, 20000), randomBitsList(kSeed + 1, 20000)), 1e-3);
   expectSound("pow, x in (0, 100], y in [-20, 20]",
               runPow(uniform(kSeed, 60000, 0.0, 100.0), uniform(kSeed + 1, 60000, -20.0, 20.0)),
-              kSeed, 1e-3);
+              1e-3);
   // Results over the whole exponent range, subnormal ones included.
-  std::mt19937_64 rng(kSeed);
+  std::mt19937_64 rng(randomSeed(kSeed));
   std::vector<double> xs, ys;
-  for (size_t i = 0; i < sized(20000); ++i) {
+  for (size_t i = 0; i < randomCount(20000); ++i) {
     const double x = std::exp2(randomIn(rng, -60.0, 60.0));
     const double target = randomIn(rng, -1080.0, 1030.0);
     xs.push_back(x);
     ys.push_back(target / std::log2(x));
   }
-  expectSound("pow, results 2^[-1080, 1030]", runPow(xs, ys), kSeed, 1e-3);
+  expectSound("pow, results 2^[-1080, 1030]", runPow(xs, ys), 1e-3);
   // x near 1 with large y.
   xs.clear();
   ys.clear();
-  for (size_t i = 0; i < sized(20000); ++i) {
+  for (size_t i = 0; i < randomCount(20000); ++i) {
     const double x = 1.0 + randomIn(rng, -1e-6, 1e-6);
     xs.push_back(x);
     ys.push_back(randomIn(rng, -700.0, 700.0) / std::log(x));
   }
-  expectSound("pow, x near 1, large y", runPow(xs, ys), kSeed, 1e-2);
+  expectSound("pow, x near 1, large y", runPow(xs, ys), 1e-2);
   // Negative x with integer y.
   xs = uniform(kSeed, 20000, -10.0, 0.0);
   ys = uniform(kSeed + 1, 20000, -300.0, 300.0);
   for (double& y : ys) y = std::round(y);
-  expectSound("pow, negative x, integer y", runPow(xs, ys), kSeed, 1e-3);
+  expectSound("pow, negative x, integer y", runPow(xs, ys), 1e-3);
 }
 
 // Exact results must come out exact; exact midpoints must be declined.
@@ -408,7 +399,7 @@ TEST(ExpLogComplete, SpecialRandomAndEverydayArguments) {
     std::vector<double> xs = specialValues();
     for (double x : randomBitsList(kSeed, 4000)) xs.push_back(x);
     for (double x : uniform(kSeed, 4000, c.lo, c.hi)) xs.push_back(x);
-    EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, xs)), "") << "seed " << kSeed;
+    EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, xs)), "");
   }
 }
 
@@ -426,7 +417,7 @@ TEST(ExpLogComplete, ArgumentsTheFastPathDeclines) {
     for (double x : around(0x1p-26, 64)) hard.push_back(x);  // exp(z) ~ 1 + z + z^2/2
     for (double x : around(-0x1p-26, 64)) hard.push_back(x);
     EXPECT_GT(found, 0u) << c.fast.name << ": nothing declined, the test shows nothing";
-    EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, hard)), "") << "seed " << kSeed;
+    EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, hard)), "");
   }
 }
 
@@ -466,7 +457,7 @@ TEST(PowComplete, SpecialRandomEverydayAndDeclinedPairs) {
   ys.push_back(-1075.0);
   xs.push_back(9743.0);
   ys.push_back(4.0);
-  EXPECT_EQ(joined(mismatches("pow", kavrix::cr::pow, mpfr_pow, xs, ys)), "") << "seed " << kSeed;
+  EXPECT_EQ(joined(mismatches("pow", kavrix::cr::pow, mpfr_pow, xs, ys)), "");
 }
 
 // The kernels against MPFR: each one's error stays within the bound its
@@ -549,7 +540,7 @@ TEST_F(KernelBounds, LogPreciseStep) {
 
 // exp(zh + zl) = 2^e (hi + lo) within 2^-69.04 hi, without and with a low part.
 TEST_F(KernelBounds, Exponential) {
-  std::mt19937_64 rng(0xE6);
+  std::mt19937_64 rng(randomSeed(0xE6));
   const std::vector<double> zs = uniform(0xE6, 60000, -745.0, 709.7);
   for (size_t i = 0; i < zs.size(); ++i) {
     const double zh = zs[i];
@@ -567,8 +558,8 @@ TEST_F(KernelBounds, Exponential) {
 
 // y log x for pow within the bound it gives, for everyday and large y.
 TEST_F(KernelBounds, PowExponent) {
-  std::mt19937_64 rng(0x91);
-  for (size_t i = 0; i < sized(40000); ++i) {
+  std::mt19937_64 rng(randomSeed(0x91));
+  for (size_t i = 0; i < randomCount(40000); ++i) {
     const bool nearOne = i % 2;
     const double x = nearOne ? 1.0 + randomIn(rng, -1e-3, 1e-3) : randomIn(rng, 1e-3, 100.0);
     const double y =
