@@ -4,8 +4,10 @@
 // flush-to-zero set (it switches there and back). Also one call into the
 // host through the host's state against the plain call.
 //
-// Benchmarks: "entry/direct", "entry/guarded", "entry/guarded-switching",
-// "host-call/direct", "host-call/guarded", "host-call/guarded-switching".
+// Benchmarks: "read-state" (one read of MXCSR), "entry/direct" (the body
+// through a pointer), "entry/plain" (an entry of the same shape without the
+// guard), "entry/guarded", "entry/guarded-switching", "host-call/direct",
+// "host-call/guarded", "host-call/guarded-switching".
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -37,6 +39,23 @@ class ThreadState {
   ~ThreadState() { kavrix::writeFpControl(kavrix::kFpDefaultControl); }
 };
 
+// The entry's shape without the guard: the extra call level alone.
+template <kavrix::EvaluateBody Body>
+void plainEntry(KxInstance inst, void* access, KxOutputID requested, KxValueHandle value) {
+  const kavrix::HostCall call{access, kavrix::HostFp{kavrix::kFpDefaultControl}};
+  Body(inst, &call, requested, value);
+}
+
+void readState(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(kavrix::readFpState());
+}
+
+void entryPlain(benchmark::State& state) {
+  KxEvaluateFunc volatile entry = plainEntry<emptyBody>;
+  int instance = 0;
+  for (auto _ : state) entry(&instance, nullptr, nullptr, nullptr);
+}
+
 void entryDirect(benchmark::State& state) {
   void (*volatile body)(KxInstance, const kavrix::HostCall*, KxOutputID, KxValueHandle) =
       emptyBody;
@@ -67,7 +86,9 @@ void hostCallGuarded(benchmark::State& state, uint32_t host) {
   for (auto _ : state) benchmark::DoNotOptimize(fp.call(service, nullptr, nullptr, &destination));
 }
 
+BENCHMARK(readState)->Name("read-state");
 BENCHMARK(entryDirect)->Name("entry/direct");
+BENCHMARK(entryPlain)->Name("entry/plain");
 BENCHMARK_CAPTURE(entryGuarded, default, kavrix::kFpDefaultControl)->Name("entry/guarded");
 BENCHMARK_CAPTURE(entryGuarded, ftz, kFlushToZero)->Name("entry/guarded-switching");
 BENCHMARK(hostCallDirect)->Name("host-call/direct");

@@ -249,6 +249,13 @@ void quatSlerp(Quaternion* dst, const Quaternion* a, const Quaternion* b, double
     *dst = p;
     return;
   }
+  if (t != t) {
+    // The fraction's NaN, quieted: the arc may be NaN too, and two NaNs in
+    // one operation give either, as the compiler happens to order them.
+    const double n = t + 0.0;
+    *dst = {n, n, n, n};
+    return;
+  }
   const double theta = cr::acos(d < 0.0 ? -d : d);
   const double sinTheta = cr::sin(theta);
   const double k0 = cr::sin((1.0 - t) * theta) / sinTheta;

@@ -1,13 +1,16 @@
 #!/bin/sh
 # Reads the version a Windows image carries: its version resource (the
 # numbers and the texts Windows shows under Properties > Details) and the
-# "Kavrix VERSION" text that kavrix-host --version finds.
-#   check_version_resource.sh OBJDUMP STRINGS IMAGE VERSION
+# "Kavrix VERSION" text that kavrix-host --version finds in the module.
+#   check_version_resource.sh OBJDUMP STRINGS IMAGE VERSION [FILENAME]
+# FILENAME is the name the resource gives the file (default kavrix.p); only
+# the module carries the text.
 set -eu
 objdump=$1
 strings=$2
 image=$3
 version=$4
+filename=${5:-kavrix.p}
 status=0
 fail() {
   echo "$image: $*" >&2
@@ -43,7 +46,7 @@ fi
 # The texts, as UTF-16 strings: each name is followed by its value.
 texts=$("$strings" -a -el "$image")
 for pair in "FileVersion=$version" "ProductVersion=$version" "ProductName=Kavrix" \
-  "OriginalFilename=kavrix.p" "FileDescription=" "LegalCopyright=" "CompanyName="; do
+  "OriginalFilename=$filename" "FileDescription=" "LegalCopyright=" "CompanyName="; do
   name=${pair%%=*}
   want=${pair#*=}
   value=$(printf '%s\n' "$texts" | awk -v name="$name" 'found { print; exit } $0 == name { found = 1 }')
@@ -58,11 +61,11 @@ case $(printf '%s\n' "$texts" | awk '$0 == "LegalCopyright" { getline; print; ex
   *) fail "LegalCopyright does not name The Kavrix authors" ;;
 esac
 
-if ! "$strings" -a "$image" | grep -qx "Kavrix $version"; then
+if [ "$filename" = kavrix.p ] && ! "$strings" -a "$image" | grep -qx "Kavrix $version"; then
   fail "no \"Kavrix $version\" text"
 fi
 
 if [ "$status" -eq 0 ]; then
-  echo "$image: version resource and text of $version"
+  echo "$image: version resource of $version"
 fi
 exit $status

@@ -158,6 +158,29 @@ TEST(FpState, EveryNodeEvaluatesToTheDefaultStatesBits) {
   }
 }
 
+// More than a thousand nodes: the host moves each sample to its large-stack
+// thread, in the caller's state.
+TEST(FpState, DeepChainsKeepTheDefaultStatesBits) {
+  auto host = kxtest::openHost();
+  Node* previous = host->createConstant(Value::scalar(0.1));
+  for (int k = 0; k < 1001; ++k) {
+    Node* add = kxtest::make(*host, "KxMs_ADD");
+    ASSERT_NE(add, nullptr);
+    std::string error;
+    ASSERT_TRUE(host->connect(previous, "Out", add, "In1", &error)) << error;
+    kxtest::feed(*host, add, "In2", Value::scalar(k % 2 == 0 ? 3.0e-310 : 0.7));
+    previous = add;
+  }
+  const auto expected = host->evaluate(previous, "Out");
+  for (const State& state : kHostStates) {
+    std::optional<Value> seen;
+    expectHostStateKept(
+        hostsim::runInFpState(state.control, [&] { seen = host->evaluate(previous, "Out"); }),
+        state);
+    EXPECT_EQ(bits(seen), bits(expected)) << state.name;
+  }
+}
+
 // The noise channel's arithmetic is the module's, its noise the host's:
 // both stay in their own state when the host's noise does not depend on it.
 TEST(FpState, NoiseIsCalledInTheHostsState) {

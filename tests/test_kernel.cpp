@@ -346,6 +346,29 @@ TEST(KernelSlerp, HalfWayToAQuarterTurnIsAnEighthTurn) {
   EXPECT_NEAR(q.z, 1.0, 1e-15);
 }
 
+// A NaN fraction gives its own NaN, quieted, in every component, also where
+// the arc itself is NaN (quaternions too long for acos): two NaNs meeting in
+// one operation give either, as the compiler orders the operands, and the
+// Windows and Linux builds ordered them differently.
+TEST(KernelSlerp, NaNFractionGivesItsOwnNaN) {
+  const Quaternion unit{0, 0, 0, 1}, longer{0, 0, 1, 2}, other{0.6, 0, 0, 0.8};
+  const uint64_t fractions[][2] = {{0x7ff8000000000000u, 0x7ff8000000000000u},
+                                   {0xfff0000000005678u, 0xfff8000000005678u},
+                                   {0x7ff8000000001234u, 0x7ff8000000001234u}};
+  for (const auto& [given, want] : fractions)
+    for (const Quaternion* b : {&longer, &other}) {
+      double t = 0;
+      std::memcpy(&t, &given, sizeof t);
+      Quaternion q;
+      quatSlerp(&q, b == &longer ? &longer : &unit, b, t);
+      for (double c : {q.x, q.y, q.z, q.w}) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &c, sizeof bits);
+        EXPECT_EQ(bits, want) << std::hex << given;
+      }
+    }
+}
+
 // Every operation reads its sources before writing: aliasing the destination
 // with a source gives the same bits as a separate destination.
 TEST(KernelInPlace, AliasedDestinationMatchesSeparate) {

@@ -41,6 +41,16 @@ FpRun runInFpState(uint32_t control, const std::function<void()>& work) {
   return run;
 }
 
+FpThread currentFpThread() noexcept {
+  return {fpControl(), currentRun, currentControl};
+}
+
+void adoptFpThread(const FpThread& thread) noexcept {
+  writeCsr((readCsr() & ~kFpControlBits) | (thread.control & kFpControlBits));
+  currentRun = thread.run;
+  currentControl = thread.runControl;
+}
+
 void noteFpStateInService() noexcept {
   FpRun* run = currentRun;
   if (run == nullptr) return;

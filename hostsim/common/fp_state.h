@@ -36,6 +36,17 @@ struct FpRun {
 // flags clear), and waits for it.
 FpRun runInFpState(uint32_t control, const std::function<void()>& work);
 
+// A thread's control bits and run, for work handed to another thread (the
+// large-stack thread of deep samples) that must run as on the caller.
+struct FpThread {
+  uint32_t control = kFpDefault;
+  FpRun* run = nullptr;
+  uint32_t runControl = 0;
+};
+FpThread currentFpThread() noexcept;
+// Makes the calling thread's control bits and run those of `thread`.
+void adoptFpThread(const FpThread& thread) noexcept;
+
 // Called at the start of every service: on a thread of runInFpState,
 // counts the call, and a mismatch when the control bits are not the run's.
 void noteFpStateInService() noexcept;

@@ -1,4 +1,5 @@
 // Deep samples on a thread with a large stack.
+#include "hostsim/common/fp_state.h"
 #include "hostsim/graph/impl.h"
 
 #ifdef _WIN32
@@ -33,11 +34,7 @@ DWORD WINAPI threadEntry(LPVOID parameter) {
 }
 }  // namespace
 
-void runOnLargeStack(void (*body)(void*), void* argument) {
-  if (onLargeStack) {
-    body(argument);
-    return;
-  }
+static void runOnLargeStackThread(void (*body)(void*), void* argument) {
   ThreadCall call{body, argument};
   HANDLE thread = CreateThread(nullptr, SIZE_T(512) << 20, threadEntry, &call,
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
@@ -123,10 +120,41 @@ thread_local LargeStackWorker largeStackWorker;
 
 }  // namespace
 
-void runOnLargeStack(void (*body)(void*), void* argument) {
-  if (onLargeStack || !largeStackWorker.run(body, argument)) body(argument);
+static void runOnLargeStackThread(void (*body)(void*), void* argument) {
+  if (!largeStackWorker.run(body, argument)) body(argument);
 }
 
 #endif
+
+namespace {
+
+// The work runs in the caller's floating-point state, and the caller goes
+// on in the state the work left.
+struct CarriedWork {
+  void (*body)(void*);
+  void* argument;
+  FpThread fp;
+};
+
+void runCarried(void* carried) {
+  auto* work = static_cast<CarriedWork*>(carried);
+  const FpThread own = currentFpThread();
+  adoptFpThread(work->fp);
+  work->body(work->argument);
+  work->fp.control = fpControl();
+  adoptFpThread(own);
+}
+
+}  // namespace
+
+void runOnLargeStack(void (*body)(void*), void* argument) {
+  if (onLargeStack) {
+    body(argument);
+    return;
+  }
+  CarriedWork work{body, argument, currentFpThread()};
+  runOnLargeStackThread(runCarried, &work);
+  adoptFpThread(work.fp);
+}
 
 }  // namespace hostsim

@@ -111,6 +111,8 @@ struct HostOptions {
   // tests to read. They grow with every node made; a host for large scenes
   // turns them off.
   bool record = true;
+  // The noise the texture service hands out; null for Graph::noise.
+  double (*noise)(const double point[3]) noexcept = nullptr;
 };
 
 }  // namespace hostsim

@@ -177,7 +177,7 @@ void Graph::Impl::fillServiceRecords() {
   outputFuncs = {outputCreate, outputSetValue};
   sceneInfo.framesPerSecond = options.framesPerSecond;
   timeInfo = {0.0, 0};
-  textureFuncs = {Graph::noise};
+  textureFuncs = {options.noise != nullptr ? options.noise : Graph::noise};
 }
 
 bool Graph::Impl::isRefused(const std::string& name) const {

@@ -56,8 +56,11 @@ bool drawIfChanged(const std::string& path,
                    std::string* error) {
   namespace fs = std::filesystem;
   const fs::path target(path);
-  const std::string drawn =
-      (target.parent_path() / ("." + target.filename().string() + ".new")).string();
+  // Appended piece by piece: GCC 12's -O3 warns falsely about "." + name.
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".new";
+  const std::string drawn = (target.parent_path() / name).string();
   std::string fresh, old, why;
   bool ok = draw(drawn, error);
   if (ok && !readWholeFile(drawn, &fresh, &why)) {

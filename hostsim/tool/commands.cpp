@@ -13,6 +13,7 @@ int runPlot(const std::string& exe, const Args& args);
 int runCheck(const std::string& exe, const Args& args);
 int runRun(const std::string& exe, const Args& args);
 int runRender(const std::string& exe, const Args& args);
+int runSelftest(const std::string& exe, const Args& args);
 
 namespace {
 
@@ -182,6 +183,28 @@ const std::vector<Command> kCommands = {
      "  --digits N     significant digits in the printed table, 1 to 17\n",
      {{"--out", true, false, 1, "-o"}, {"--frames", true}, {"--digits", true}},
      runRun},
+    {"selftest",
+     "check that this machine computes the release's bits",
+     "Usage: kavrix-host selftest [--module FILE] [--threads N] [--json] [--data FILE]\n"
+     "\n"
+     "Loads the module through its descriptor, as the host does, and checks bit for\n"
+     "bit against the stored results shipped beside the tool: every node type's\n"
+     "outputs on a table of inputs, the View nodes' preview texts, the mathematics\n"
+     "functions' correctly rounded cases, and a render of a pattern scene on the\n"
+     "plane and on the sphere. Every case runs on worker threads in every\n"
+     "floating-point state (flush-to-zero, denormals-are-zero, each rounding\n"
+     "direction; on Windows both x87 precisions). Prints a line per family of\n"
+     "checks and, when all pass, the fingerprint of the results.\n"
+     "\n"
+     "  --module FILE  the module to check (default: the one beside the tool)\n"
+     "  --threads N    worker threads, 1 to 256 (default: every core)\n"
+     "  --json         the same report as one JSON document\n"
+     "  --data FILE    the stored results (default: kavrix-selftest.txt beside the tool)\n"
+     "\n"
+     "Exit status: 0 all pass, 1 a difference, 2 bad usage, 3 the check could not run\n"
+     "(the module does not load, or the data is missing, damaged or for another version).\n",
+     {{"--threads", true}, {"--json", false}, {"--data", true}},
+     runSelftest},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 // exact results, subnormal results).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -403,6 +404,15 @@ TEST(ExpLogComplete, SpecialRandomAndEverydayArguments) {
   }
 }
 
+// Subnormal results within 2^-62 to 2^-70 of a midpoint, relative to the
+// result: the doubles nearest log((k + 1/2) 2^-1074) for sampled k.
+const uint64_t kExpSubnormalNearMidpoints[] = {
+    0xc086ce133f9cff09, 0xc086311b60f3ea85, 0xc0866be94434d3c3,
+    0xc08623ac9bff45cd, 0xc086babb77f0ccc2, 0xc086b2c2316e26bf,
+    0xc0865b35c0bac8e2, 0xc0867ecf2dbe18f6, 0xc086ec4f009ffa9d,
+    0xc086c673acb37b9e,
+};
+
 // The arguments a large random run of the fast path declines, and the
 // structured hard cases, which go to the accurate path.
 TEST(ExpLogComplete, ArgumentsTheFastPathDeclines) {
@@ -416,6 +426,9 @@ TEST(ExpLogComplete, ArgumentsTheFastPathDeclines) {
     for (double x : around(1.0, 64)) hard.push_back(x);      // log(1 + z) ~ z - z^2/2
     for (double x : around(0x1p-26, 64)) hard.push_back(x);  // exp(z) ~ 1 + z + z^2/2
     for (double x : around(-0x1p-26, 64)) hard.push_back(x);
+    if (c.f == kavrix::cr::exp) {
+      for (uint64_t bits : kExpSubnormalNearMidpoints) hard.push_back(std::bit_cast<double>(bits));
+    }
     EXPECT_GT(found, 0u) << c.fast.name << ": nothing declined, the test shows nothing";
     EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, hard)), "");
   }
