@@ -108,6 +108,9 @@ TEST_F(CliTest, NamesOnTheCommandLineOfferTheNearest) {
       {{"node", "Sinn"}, 1, "kavrix-host: no node type \"Sinn\"; did you mean \"Sin\" or \"Sign\"?"},
       {{"node", ""}, 1, "kavrix-host: no node type \"\" (kavrix-host menu lists them)"},
       {{"help", "evl"}, 2, "kavrix-host: unknown command \"evl\"; did you mean \"eval\"?"},
+      {{"panel", logic, "above", "--set", "Ope=A >> B"}, 1,
+       logic + ": node \"above\": bad value \"A >> B\" for 0x8010 (iPopChoice): expected an item "
+               "or its index; did you mean \"A > B\" or \"A >= B\"?"},
   };
   for (const auto& c : cases) {
     const Result result = run(c.args);

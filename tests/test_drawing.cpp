@@ -59,7 +59,7 @@ TEST(Drawing, ShapesCoverTheShareOfEachPixelTheyCut) {
       // The parts of one outline overlap: their colour is laid on once.
       {"a line doubling back over itself",
        [](Canvas& c) { c.polyline({{0, 1.5}, {4, 1.5}, {1, 1.5}}, 1, kWhite); },
-       {255, 255, 255, 255, 100, 0}},
+       {255, 255, 255, 255, 98, 0}},
       {"clipped to the middle columns",
        [](Canvas& c) {
          c.clip(2, 0, 4, 3);

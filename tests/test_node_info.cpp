@@ -2,7 +2,10 @@
 // input each panel control holds the default of, and which block saves it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hostsim/reference/node_info.h"
+#include "hostsim/reference/reference.h"
 #include "hostsim/scene/scene.h"
 #include "panels/controls/logic.h"
 #include "panels/controls/node.h"
@@ -123,6 +126,54 @@ TEST_F(NodeInfo, NodeTypesWithoutPanelsAndTheHostLeftEmpty) {
   EXPECT_EQ(hostsim::portName(views.inputs, 5), "Scalar#6");
   EXPECT_TRUE(host_->nodes().empty());
   EXPECT_TRUE(host_->panels().empty());
+}
+
+// The reference's behaviour plots sample the node itself along the chosen
+// input, with each curve's settings made: values read off the curves.
+TEST_F(NodeInfo, BehaviourPlotsShowStepsLimitsEndModesAndSwitchPoints) {
+  struct Point {
+    const char* series;
+    double x, y;
+  };
+  const struct {
+    const char* server;
+    const char* input;
+    std::vector<Point> points;
+  } cases[] = {
+      {"KxMs_ROND", "In", {{"Out", 2.5, 3}, {"Out", -2.5, -3}, {"Out", 0.25, 0}}},
+      {"KxMs_TRNC", "In", {{"Out", 2.5, 2}, {"Out", -2.5, -2}}},
+      {"KxMs_CLMP", "In", {{"Out", -1, 0}, {"Out", 0.5, 0.5}, {"Out", 2, 1}}},
+      {"KxT_MAPR",
+       "In",
+       {{"Linear", 1.5, 3}, {"Constant", 1.5, 2}, {"Repeat", 1.5, 1}, {"Reflect", 1.5, 1},
+        {"Constant", -0.5, 0}, {"Repeat", -0.25, 1.5}, {"Reflect", -0.25, 0.5}}},
+      {"KxT_LGC1",
+       "A1",
+       {{"A > B, True 3", 0.25, 0}, {"A > B, True 3", 0.75, 3}, {"A < B, True 2", 0.25, 2},
+        {"A == B, True 1", 0.5, 1}, {"A == B, True 1", 0.75, 0}}},
+      {"KxMs_POW", "In", {{"Pow 2", 1.5, 2.25}, {"Pow 0.5", 1, 1}, {"Pow 3", 2, 8}}},
+      {"KxT_SWCHS", "Bool", {{"out1", 0.5, -1}, {"out1", 1.5, 1}}},
+  };
+  for (const auto& c : cases) {
+    const hostsim::NodeTypeInfo info = describe(c.server);
+    ASSERT_TRUE(hostsim::hasBehaviourPlot(info)) << c.server;
+    hostsim::BehaviourSamples samples;
+    std::string error;
+    ASSERT_TRUE(hostsim::sampleBehaviour(*host_, info, &samples, &error)) << error;
+    EXPECT_EQ(samples.input, c.input) << c.server;
+    for (const Point& point : c.points) {
+      const auto series = std::find_if(samples.series.begin(), samples.series.end(),
+                                       [&](const auto& s) { return s.name == point.series; });
+      ASSERT_NE(series, samples.series.end()) << c.server << " " << point.series;
+      const auto at = std::find(samples.x.begin(), samples.x.end(), point.x);
+      ASSERT_NE(at, samples.x.end()) << c.server << " samples no x = " << point.x;
+      EXPECT_DOUBLE_EQ(series->values[size_t(at - samples.x.begin())], point.y)
+          << c.server << " " << point.series << " at " << point.x;
+    }
+  }
+  // Vector and matrix nodes have none; the host keeps none of the nodes made.
+  EXPECT_FALSE(hostsim::hasBehaviourPlot(describe("KxMv_ADD")));
+  EXPECT_TRUE(host_->nodes().empty());
 }
 
 }  // namespace

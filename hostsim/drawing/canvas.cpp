@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace hostsim {
@@ -32,10 +33,12 @@ void windPositive(std::vector<Point>* contour) {
   if (twiceArea(*contour) < 0) std::reverse(contour->begin(), contour->end());
 }
 
-// The unit circle's 64 corners, halving each arc of a square in turn.
-std::vector<Point> unitCircle() {
+// Corners of the circle around `centre`, wound positive: 16 for a radius up
+// to 1.5 pixels, 32 up to 4, 64 beyond, halving each arc of a square in turn.
+void circle(Point centre, double radius, std::vector<Point>* out) {
+  const int rounds = radius <= 1.5 ? 2 : radius <= 4 ? 3 : 4;
   std::vector<Point> corners = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     std::vector<Point> finer;
     finer.reserve(corners.size() * 2);
     for (size_t i = 0; i < corners.size(); ++i) {
@@ -47,20 +50,58 @@ std::vector<Point> unitCircle() {
     }
     corners = std::move(finer);
   }
-  return corners;
+  out->clear();
+  for (const Point& p : corners) out->push_back({centre.x + p.x * radius, centre.y + p.y * radius});
+  windPositive(out);
+}
+
+// The four corners around a segment, wound positive; false for a segment
+// of no length.
+bool quad(Point a, Point b, double width, double extend, Point corners[4]) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (!(length > 0)) return false;
+  const double ux = dx / length, uy = dy / length;
+  // The normal a quarter turn clockwise of the direction: the corners then
+  // wind positive whichever way the segment runs.
+  const double nx = uy * width / 2, ny = -ux * width / 2;
+  const Point s{a.x - ux * extend, a.y - uy * extend}, e{b.x + ux * extend, b.y + uy * extend};
+  corners[0] = {s.x + nx, s.y + ny};
+  corners[1] = {e.x + nx, e.y + ny};
+  corners[2] = {e.x - nx, e.y - ny};
+  corners[3] = {s.x - nx, s.y - ny};
+  return true;
+}
+
+// Whether the line turns at b: only then does a join add to it.
+bool turns(Point a, Point b, Point c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+  return ux * vy - uy * vx != 0 || ux * vx + uy * vy < 0;
 }
 
 // Areas cut off by the edges of one fill, a row of cells at a time: a cell
 // holds how much the winding number changes across it, spread between it
 // and its right neighbour by where the edge crosses; the running sum along
 // a row is the share of each pixel covered.
-class Cells {
+}  // namespace
+
+class Canvas::Coverage {
  public:
-  Cells(std::vector<double>* cells, int32_t width, int32_t height)
-      : cells_(*cells), width_(width), height_(height) {
+  Coverage(std::vector<double>* cells, int32_t x0, int32_t y0, int32_t width, int32_t height)
+      : cells_(*cells), x0_(x0), y0_(y0), width_(width), height_(height) {
     cells_.assign(size_t(width + 1) * size_t(height), 0.0);
   }
 
+  void edge(Point a, Point b) { edge(a.x - x0_, a.y - y0_, b.x - x0_, b.y - y0_); }
+  void contour(const Point* corners, size_t n) {
+    for (size_t i = 0; i < n; ++i) edge(corners[i], corners[(i + 1) % n]);
+  }
+
+  double at(int32_t column, int32_t row) const {
+    return cells_[size_t(row) * size_t(width_ + 1) + size_t(column)];
+  }
+
+ private:
   // An edge in the cells' own coordinates.
   void edge(double x0, double y0, double x1, double y1) {
     if (y0 == y1) return;
@@ -83,11 +124,6 @@ class Cells {
     }
   }
 
-  double at(int32_t column, int32_t row) const {
-    return cells_[size_t(row) * size_t(width_ + 1) + size_t(column)];
-  }
-
- private:
   void add(double* row, int32_t cell, double change, double across) {
     if (cell < 0) {
       row[0] += change;
@@ -100,6 +136,8 @@ class Cells {
   // The part of an edge inside one row, from xa to xb, changing the winding
   // by `change` (its height, signed by its direction).
   void span(int32_t row, double xa, double xb, double change) {
+    // Coordinates so far apart that their difference overflows cut nothing here.
+    if (!std::isfinite(xa) || !std::isfinite(xb)) return;
     double* cells = &cells_[size_t(row) * size_t(width_ + 1)];
     if (xa > xb) std::swap(xa, xb);
     const double length = xb - xa;
@@ -125,10 +163,8 @@ class Cells {
   }
 
   std::vector<double>& cells_;
-  int32_t width_, height_;
+  int32_t x0_, y0_, width_, height_;
 };
-
-}  // namespace
 
 Ink inkOf(double r, double g, double b) {
   return Ink{byteOf(r), byteOf(g), byteOf(b), 255};
@@ -141,30 +177,14 @@ void Outline::rectangle(double x, double y, double width, double height) {
 }
 
 void Outline::segment(Point a, Point b, double width, double extend) {
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (!(length > 0)) return;
-  const double ux = dx / length, uy = dy / length;
-  const double nx = -uy * width / 2, ny = ux * width / 2;
-  const Point s{a.x - ux * extend, a.y - uy * extend}, e{b.x + ux * extend, b.y + uy * extend};
-  std::vector<Point> corners = {
-      {s.x + nx, s.y + ny}, {e.x + nx, e.y + ny}, {e.x - nx, e.y - ny}, {s.x - nx, s.y - ny}};
-  windPositive(&corners);
-  add(std::move(corners));
+  Point corners[4];
+  if (quad(a, b, width, extend, corners)) add({corners, corners + 4});
 }
 
 void Outline::disc(Point centre, double radius) {
-  std::vector<Point> corners = unitCircle();
-  for (Point& p : corners) p = {centre.x + p.x * radius, centre.y + p.y * radius};
-  windPositive(&corners);
+  std::vector<Point> corners;
+  circle(centre, radius, &corners);
   add(std::move(corners));
-}
-
-void Outline::polyline(const std::vector<Point>& points, double width) {
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    segment(points[i], points[i + 1], width);
-    if (i > 0) disc(points[i], width / 2);
-  }
 }
 
 Canvas::Canvas(int32_t width, int32_t height, Rgba background) {
@@ -209,26 +229,27 @@ void Canvas::fill(const Outline& outline, Ink ink) {
       bottom = std::max(bottom, p.y);
     }
   }
-  if (!(left <= right)) return;
+  fillArea(left, top, right, bottom, ink, [&](Coverage& coverage) {
+    for (const auto& contour : outline.contours) coverage.contour(contour.data(), contour.size());
+  });
+}
+
+void Canvas::fillArea(double left, double top, double right, double bottom, Ink ink,
+                      const std::function<void(Coverage&)>& edges) {
+  if (!(left <= right && top <= bottom)) return;
   // Only the pixels inside the clip; what lies left of it still counts.
   const int32_t x0 = clipX0_;
   const int32_t x1 = int32_t(std::clamp(std::ceil(right), double(clipX0_), double(clipX1_)));
   const int32_t y0 = int32_t(std::clamp(std::floor(top), double(clipY0_), double(clipY1_)));
   const int32_t y1 = int32_t(std::clamp(std::ceil(bottom), double(y0), double(clipY1_)));
   if (x1 <= x0 || y1 <= y0) return;
-  Cells cells(&cells_, x1 - x0, y1 - y0);
-  for (const auto& contour : outline.contours) {
-    for (size_t i = 0, n = contour.size(); i < n; ++i) {
-      const Point& a = contour[i];
-      const Point& b = contour[(i + 1) % n];
-      cells.edge(a.x - x0, a.y - y0, b.x - x0, b.y - y0);
-    }
-  }
+  Coverage coverage(&cells_, x0, y0, x1 - x0, y1 - y0);
+  edges(coverage);
   const int32_t start = int32_t(std::clamp(std::floor(left), double(x0), double(x1)));
   for (int32_t row = 0; row < y1 - y0; ++row) {
     double winding = 0;
     for (int32_t column = 0; column < x1 - x0; ++column) {
-      winding += cells.at(column, row);
+      winding += coverage.at(column, row);
       if (column + x0 < start) continue;
       double share = std::fabs(winding);
       // Sums of many parts miss one or zero by a rounding or two.
@@ -237,6 +258,31 @@ void Canvas::fill(const Outline& outline, Ink ink) {
       blend(column + x0, row + y0, share, ink);
     }
   }
+}
+
+void Canvas::strokePolyline(const std::vector<Point>& points, double width, Ink ink) {
+  // Its parts go straight to the coverage, not through an outline: a chart's
+  // line may have millions of points.
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const Point& p : points) {
+    if (!finite(p)) return;
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const double half = width / 2;
+  fillArea(left - half, top - half, right + half, bottom + half, ink, [&](Coverage& coverage) {
+    std::vector<Point> join;
+    Point corners[4];
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+      if (quad(points[i], points[i + 1], width, 0, corners)) coverage.contour(corners, 4);
+      if (i > 0 && turns(points[i - 1], points[i], points[i + 1])) {
+        circle(points[i], half, &join);
+        coverage.contour(join.data(), join.size());
+      }
+    }
+  });
 }
 
 void Canvas::fillRectangle(double x, double y, double width, double height, Ink ink) {
@@ -268,10 +314,8 @@ void Canvas::line(Point a, Point b, double width, Ink ink) {
 
 void Canvas::polyline(const std::vector<Point>& points, double width, Ink ink, double on,
                       double off) {
-  Outline outline;
   if (!(on > 0)) {
-    outline.polyline(points, width);
-    fill(outline, ink);
+    strokePolyline(points, width, ink);
     return;
   }
   // Dashes along the line, measured from its start.
@@ -289,7 +333,7 @@ void Canvas::polyline(const std::vector<Point>& points, double width, Ink ink, d
       const Point cut{a.x + dx * t, a.y + dy * t};
       if (drawing) {
         dash.push_back(cut);
-        outline.polyline(dash, width);
+        strokePolyline(dash, width, ink);
         dash.clear();
       } else {
         dash.push_back(cut);
@@ -304,8 +348,7 @@ void Canvas::polyline(const std::vector<Point>& points, double width, Ink ink, d
     left -= length;
     if (drawing) dash.push_back(b);
   }
-  if (drawing && dash.size() > 1) outline.polyline(dash, width);
-  fill(outline, ink);
+  if (drawing && dash.size() > 1) strokePolyline(dash, width, ink);
 }
 
 void Canvas::setRectangle(int32_t x, int32_t y, int32_t width, int32_t height, Ink ink) {

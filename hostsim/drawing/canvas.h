@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "hostsim/drawing/image.h"
@@ -36,11 +37,9 @@ struct Outline {
   // A quadrilateral around the segment, `width` across, its ends cut square
   // at the end points (or `extend` beyond them).
   void segment(Point a, Point b, double width, double extend = 0);
-  // A polygon of 64 corners, close to the circle at every pixel size the
-  // host draws.
+  // A polygon close to the circle at its size: 16 corners up to a radius of
+  // 1.5 pixels, 32 up to 4, 64 beyond.
   void disc(Point centre, double radius);
-  // A line through the points, `width` across, with round joins and butt ends.
-  void polyline(const std::vector<Point>& points, double width);
 };
 
 class Canvas {
@@ -61,7 +60,8 @@ class Canvas {
   // A rectangle's border, `lineWidth` across, centred on its edges.
   void strokeRectangle(double x, double y, double width, double height, double lineWidth, Ink ink);
   void line(Point a, Point b, double width, Ink ink);
-  // As polyline, in dashes of `on` pixels with gaps of `off` when on > 0.
+  // A line through the points, `width` across, with round joins and butt
+  // ends; in dashes of `on` pixels with gaps of `off` when on > 0.
   void polyline(const std::vector<Point>& points, double width, Ink ink, double on = 0,
                 double off = 0);
 
@@ -73,6 +73,12 @@ class Canvas {
   void setLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Ink ink);
 
  private:
+  class Coverage;
+  // Fills what `edges` outline, inside [left, right] x [top, bottom].
+  void fillArea(double left, double top, double right, double bottom, Ink ink,
+                const std::function<void(Coverage&)>& edges);
+  void strokePolyline(const std::vector<Point>& points, double width, Ink ink);
+
   Image image_;
   int32_t clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   std::vector<double> cells_;  // scratch of fill()

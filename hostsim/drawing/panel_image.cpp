@@ -14,6 +14,7 @@ constexpr double kFontSize = 12.0, kMargin = 12.0, kGap = 8.0, kMinWidth = 220.0
 constexpr double kTitleHeight = 26.0, kRowHeight = 26.0, kBoxHeight = 19.0, kSeparator = 12.0;
 constexpr double kFieldWidth = 84.0, kVectorFieldWidth = 70.0, kVectorFieldGap = 4.0;
 constexpr double kCheckSize = 14.0, kItemPadding = 10.0, kArrowRoom = 22.0;
+constexpr double kMaxSide = 16384.0;
 
 struct Rgb {
   double r, g, b;
@@ -254,6 +255,12 @@ bool writePanelPng(const std::vector<PanelControlView>& controls, const std::str
   Lettering text;
   Pen measure{nullptr, &text, Face::Sans};
   const Layout layout = layOut(measure, rows, title);
+  if (!(layout.width < kMaxSide && layout.height < kMaxSide)) {
+    if (error != nullptr)
+      *error = path + ": cannot draw: the panel would be more than " +
+               std::to_string(int(kMaxSide)) + " pixels across or high";
+    return false;
+  }
   Canvas canvas(int32_t(layout.width + 0.5), int32_t(layout.height + 0.5),
                 Rgba{inkOf(kBackground).r, inkOf(kBackground).g, inkOf(kBackground).b, 255});
   Pen pen{&canvas, &text, Face::Sans};

@@ -186,15 +186,10 @@ void drawSeries(Canvas& canvas, const Frame& f, const std::vector<double>& x,
                 const std::vector<double>& values, size_t k) {
   const size_t n = std::min(values.size(), x.size());
   const Ink ink = seriesInk(k);
-  Outline lines, dots;
+  Outline dots;
   std::vector<Point> run;
   auto endRun = [&] {
-    if (run.size() > 1) {
-      if (dashed(k))
-        canvas.polyline(run, 2, ink, kDashOn, kDashOff);
-      else
-        lines.polyline(run, 2);
-    }
+    if (run.size() > 1) canvas.polyline(run, 2, ink, dashed(k) ? kDashOn : 0, kDashOff);
     run.clear();
   };
   for (size_t i = 0; i < n; ++i) {
@@ -212,7 +207,6 @@ void drawSeries(Canvas& canvas, const Frame& f, const std::vector<double>& x,
     run.push_back({f.px(x[i]), f.py(values[i])});
   }
   endRun();
-  canvas.fill(lines, ink);
   canvas.fill(dots, ink);
 }
 

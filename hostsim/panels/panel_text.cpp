@@ -308,10 +308,12 @@ std::optional<Value> parseInteger(const Panel& panel, const KxPanelControl& cont
   if (!n) n = parseInt32(s);
   const std::string bad = "bad value " + inQuotes(s) + " for " + where + ": ";
   if (!n) {
+    const std::vector<std::string_view> names(items.begin(), items.end());
     *error = bad + "expected " +
              (isSwitch        ? "on, off, 0 or 1"
               : isChoice(cls) ? "an item or its index"
-                              : "a 32-bit integer");
+                              : "a 32-bit integer") +
+             didYouMean(nearestNames(s, names));
     return std::nullopt;
   }
   if (isSwitch && *n != 0 && *n != 1) {

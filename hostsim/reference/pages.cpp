@@ -279,8 +279,18 @@ std::string namesakes(const NodeTypeInfo& info, const std::vector<NodeTypeInfo>&
              : "<p>Also named \"" + esc(info.handler->userName) + "\": " + links + ".</p>\n";
 }
 
+std::string behaviourSection(const NodeTypeInfo& info, const BehaviourPlot& plot) {
+  const std::string user = esc(info.handler->userName);
+  return "<h2 id=\"behaviour\">Behaviour</h2>\n<figure><img src=\"" + plot.picture +
+         "\" alt=\"A plot of the output of " + user + " against its input " + esc(plot.input) +
+         "\"><figcaption>The output against " + code(plot.input) +
+         (plot.caption.empty() ? ", the other inputs as a new node has them."
+                               : ". " + esc(plot.caption)) +
+         " Drawn by <code>kavrix-host doc</code> from the node itself.</figcaption></figure>\n";
+}
+
 std::string nodePage(const NodeTypeInfo& info, const NodeText& text, const PreviewExample* example,
-                     const std::vector<NodeTypeInfo>& all) {
+                     const BehaviourPlot* plot, const std::vector<NodeTypeInfo>& all) {
   const ServerInfo& server = *info.handler;
   std::string out = head(server.userName + " (" + server.name + ") - Kavrix node reference");
   out += "<nav><a href=\"index.html\">Kavrix nodes</a> › <a href=\"index.html#" +
@@ -291,6 +301,7 @@ std::string nodePage(const NodeTypeInfo& info, const NodeText& text, const Previ
   out += "<p>In the node menu: \"" + esc(groupOf(server)) + "\", as \"" + esc(server.userName) +
          "\"; on the command line and in scene files also " + code(menuName(server)) + " or " +
          code(server.name) + ".</p>\n" + namesakes(info, all);
+  if (plot != nullptr) out += behaviourSection(info, *plot);
   out += inputsSection(info) + outputsSection(info) + panelSection(info);
   if (example != nullptr) out += previewSection(info, *example);
   out += savedSection(info) + recordsSection(info);
@@ -399,7 +410,14 @@ bool writeReference(Host& host, const ReferenceOptions& options, ReferenceReport
       if (!writePreviewPictures(host, info, options.outDir, &example, error)) return false;
       report->previewPictures += 2;
     }
-    const std::string page = nodePage(info, texts[k], info.ownPreview ? &example : nullptr, all);
+    BehaviourPlot plot;
+    const bool plotted = hasBehaviourPlot(info);
+    if (plotted) {
+      if (!writeBehaviourPlot(host, info, options.outDir, &plot, error)) return false;
+      ++report->behaviourPlots;
+    }
+    const std::string page = nodePage(info, texts[k], info.ownPreview ? &example : nullptr,
+                                      plotted ? &plot : nullptr, all);
     if (!writeFile(options.outDir, pageOf(*info.handler), page, error)) return false;
     ++report->pages;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/drawing/plot.h"
 #include "hostsim/host/host.h"
 #include "hostsim/reference/node_info.h"
 
@@ -21,6 +22,7 @@ struct ReferenceReport {
   size_t pages = 0;  // node pages, the index not counted
   size_t panelPictures = 0;
   size_t previewPictures = 0;
+  size_t behaviourPlots = 0;
   std::vector<std::string> unusedTexts;  // text files that name no node type
 };
 
@@ -54,5 +56,37 @@ bool writePanelPicture(const NodeTypeInfo& info, const std::string& outDir, std:
 // example for the type or a picture cannot be drawn.
 bool writePreviewPictures(Host& host, const NodeTypeInfo& info, const std::string& outDir,
                           PreviewExample* example, std::string* error);
+
+// ---- Behaviour: how the output follows an input.
+
+// A node type with a scalar input and a scalar output gets a plot of the
+// output against that input, over a range that shows its character, with
+// other values where a new node's would hide it (the caption names them).
+struct BehaviourPlot {
+  std::string picture;  // "img/KxMs_SIN-plot.png"
+  std::string input;    // along the horizontal axis
+  std::string caption;  // plain text; empty when the plot needs no words
+};
+
+bool hasBehaviourPlot(const NodeTypeInfo& info);
+std::string behaviourPicture(const NodeTypeInfo& info);
+
+// The plot's curves: one series per output and curve, sampled along x.
+struct BehaviourSamples {
+  std::string input, caption;
+  std::vector<std::string> outputs;
+  std::vector<double> x;
+  std::vector<PlotSeries> series;  // named as the legend shows them
+};
+
+// Makes nodes of the type on the host, samples the plot's curves and
+// removes the nodes again.
+bool sampleBehaviour(Host& host, const NodeTypeInfo& info, BehaviourSamples* samples,
+                     std::string* error);
+
+// Samples the curves and draws the plot. False with `error` when the module
+// refuses a node, a connection or a setting, or the picture cannot be written.
+bool writeBehaviourPlot(Host& host, const NodeTypeInfo& info, const std::string& outDir,
+                        BehaviourPlot* plot, std::string* error);
 
 }  // namespace hostsim

@@ -221,6 +221,10 @@ const std::vector<MathNode>& mathNodes() {
   return kMathNodes;
 }
 
+bool anyNaN(const NodeBlock& block) {
+  return block.source != "mpfr";
+}
+
 const MathNode* mathNode(std::string_view function) {
   for (const auto& node : kMathNodes)
     if (function == node.function) return &node;
@@ -247,15 +251,16 @@ std::string valueWords(const Value& value, int32_t type) {
          hex(bitsOf(value.v[2]), 16);
 }
 
-bool sameBits(const Value& a, const Value& b, int32_t type) {
+bool sameBits(const Value& a, const Value& b, int32_t type, bool anyNaN) {
   if (type == KX_TYPE_INTEGER) return a.i == b.i;
   const int words = type == KX_TYPE_SCALAR ? 1 : 3;
   for (int k = 0; k < words; ++k)
-    if (bitsOf(a.v[k]) != bitsOf(b.v[k])) return false;
+    if (bitsOf(a.v[k]) != bitsOf(b.v[k]) && !(anyNaN && a.v[k] != a.v[k] && b.v[k] != b.v[k]))
+      return false;
   return true;
 }
 
-void appendValueBytes(const Value& value, int32_t type, std::string* bytes) {
+void appendValueBytes(const Value& value, int32_t type, bool anyNaN, std::string* bytes) {
   auto put = [bytes](uint64_t word, int size) {
     for (int k = 0; k < size; ++k) *bytes += char(uint8_t(word >> (8 * k)));
   };
@@ -264,7 +269,8 @@ void appendValueBytes(const Value& value, int32_t type, std::string* bytes) {
     return;
   }
   const int words = type == KX_TYPE_SCALAR ? 1 : 3;
-  for (int k = 0; k < words; ++k) put(bitsOf(value.v[k]), 8);
+  for (int k = 0; k < words; ++k)
+    put(anyNaN && value.v[k] != value.v[k] ? kCanonicalNaN : bitsOf(value.v[k]), 8);
 }
 
 std::string quoteText(std::string_view text) {
@@ -295,14 +301,15 @@ std::string fingerprintOf(const SelftestData& data) {
         bytes = c.text;
       } else {
         for (size_t k = 0; k < c.outputs.size(); ++k)
-          if (c.outputs[k]) appendValueBytes(*c.outputs[k], block.outputs[k].type, &bytes);
+          if (c.outputs[k])
+            appendValueBytes(*c.outputs[k], block.outputs[k].type, anyNaN(block), &bytes);
       }
       sha.add(bytes);
     }
   }
   for (const auto& m : data.math) {
     bytes.clear();
-    appendValueBytes(Value::scalar(fromBits(m.result)), KX_TYPE_SCALAR, &bytes);
+    appendValueBytes(Value::scalar(fromBits(m.result)), KX_TYPE_SCALAR, false, &bytes);
     sha.add(bytes);
   }
   for (const auto& r : data.renders) sha.add(r.hash.data(), r.hash.size());

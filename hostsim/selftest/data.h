@@ -99,13 +99,24 @@ std::string writeSelftestData(const SelftestData& data);
 // file's order: each node case's outputs (an integer as 4 bytes, a scalar
 // 8, a vector or colour 24, little-endian; nothing for an output without a
 // value), each preview's text, each mathematics result (8 bytes), each
-// render's 32-byte pixel hash.
+// render's 32-byte pixel hash. A NaN of a node that is not one correctly
+// rounded operation counts as kCanonicalNaN (see anyNaN).
 std::string fingerprintOf(const SelftestData& data);
 
-// The bytes a value of `type` adds to the fingerprint, little-endian.
-void appendValueBytes(const Value& value, int32_t type, std::string* bytes);
-// Whether two values of `type` have the same bits.
-bool sameBits(const Value& a, const Value& b, int32_t type);
+// Whether any NaN stands for a NaN result of the block's node: true for
+// the nodes made of several operations, where two NaNs may meet in one
+// operation and either comes out, as the compiler orders the operands (IEEE
+// 754 leaves the choice open; GCC and clang builds differ there). The
+// correctly rounded functions' NaN results are exact.
+bool anyNaN(const NodeBlock& block);
+inline constexpr uint64_t kCanonicalNaN = 0x7ff8000000000000u;
+
+// The bytes a value of `type` adds to the fingerprint, little-endian; with
+// `anyNaN`, every NaN as kCanonicalNaN.
+void appendValueBytes(const Value& value, int32_t type, bool anyNaN, std::string* bytes);
+// Whether two values of `type` have the same bits, or with `anyNaN` are
+// NaN in the same components.
+bool sameBits(const Value& a, const Value& b, int32_t type, bool anyNaN);
 // "3ff0000000000000" for a scalar, "0000002a" for an integer,
 // "X,Y,Z" for a vector or colour.
 std::string valueWords(const Value& value, int32_t type);

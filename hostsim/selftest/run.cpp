@@ -50,7 +50,8 @@ struct Probe {
   Node* node = nullptr;
   Node* bare = nullptr;
   std::vector<Node*> constants;
-  std::string broken;  // why the cases cannot run, if they cannot
+  Output* out = nullptr;  // a mathematics node's result
+  std::string broken;     // why the cases cannot run, if they cannot
 };
 
 bool samePorts(const Node& node, const NodeBlock& block, std::string* why) {
@@ -129,6 +130,11 @@ class Worker {
   // so the first ones of the file are among them.
   void note(SelftestDifference difference) {
     if (noted_++ < shared_->options->reportLimit) differences.push_back(std::move(difference));
+  }
+
+  void differs(size_t state, size_t number, SelftestDifference difference) {
+    shared_->differs[state][number] = 1;
+    note(std::move(difference));
   }
 
   void setTime(int32_t frame, double fps) {
@@ -211,8 +217,8 @@ class Worker {
       }
       p.constants.push_back(constant);
     }
-    if (p.node->output("Out") == nullptr)
-      p.broken = std::string(math.server) + " has no output Out";
+    p.out = p.node->output("Out");
+    if (p.out == nullptr) p.broken = std::string(math.server) + " has no output Out";
     return &p;
   }
 
@@ -242,10 +248,9 @@ class Worker {
       d.what = shared_->names[block.server];
       for (const auto& [id, value] : block.settings) d.what += ", " + settingText(id, value);
       if (!p->broken.empty()) {
-        shared_->differs[state][number] = 1;
         d.expected = "the node type";
         d.actual = p->broken;
-        note(d);
+        differs(state, number, d);
         continue;
       }
       setTime(c.frame, c.fps);
@@ -266,34 +271,34 @@ class Worker {
         if (!error.empty()) text = "(no preview: " + error + ")";
         if (state == 0) actual.cases[k].text = text;
         if (text != c.text) {
-          shared_->differs[state][number] = 1;
           d.what += " preview";
           d.inputs = inputsText(block, c);
           d.expected = quoteText(c.text);
           d.actual = quoteText(text);
-          note(d);
+          differs(state, number, d);
         }
         continue;
       }
-      std::optional<Value> values[16];
-      const size_t outputs = std::min<size_t>(node->outputs.size(), 16);
+      // The ports were checked against the block's when the probe was made.
+      const size_t outputs = node->outputs.size();
+      values_.resize(std::max(values_.size(), outputs));
       {
         ScopedFpState scoped(fp);
-        for (size_t o = 0; o < outputs; ++o) values[o] = host_->evaluate(node->outputs[o].get());
+        for (size_t o = 0; o < outputs; ++o) values_[o] = host_->evaluate(node->outputs[o].get());
       }
-      for (size_t o = 0; o < outputs && o < c.outputs.size(); ++o) {
+      const auto& values = values_;
+      for (size_t o = 0; o < outputs; ++o) {
         const int32_t type = block.outputs[o].type;
         if (state == 0) actual.cases[k].outputs[o] = values[o];
         const bool same = values[o].has_value() == c.outputs[o].has_value() &&
-                          (!values[o] || sameBits(*values[o], *c.outputs[o], type));
+                          (!values[o] || sameBits(*values[o], *c.outputs[o], type, anyNaN(block)));
         if (same) continue;
-        shared_->differs[state][number] = 1;
         SelftestDifference o1 = d;
         o1.what += " output " + block.outputs[o].name;
         o1.inputs = inputsText(block, c);
         o1.expected = c.outputs[o] ? valueWords(*c.outputs[o], type) : "no value";
         o1.actual = values[o] ? valueWords(*values[o], type) : "no value";
-        note(o1);
+        differs(state, number, o1);
       }
     }
   }
@@ -311,10 +316,9 @@ class Worker {
       d.family = "mathematics";
       d.what = m.function + " (" + math->server + ")";
       if (!p->broken.empty()) {
-        shared_->differs[state][number] = 1;
         d.expected = "the node type";
         d.actual = p->broken;
-        note(d);
+        differs(state, number, d);
         continue;
       }
       double x = 0.0, y = 0.0;
@@ -325,22 +329,20 @@ class Worker {
       std::optional<Value> value;
       {
         ScopedFpState scoped(fp);
-        value = host_->evaluate(p->node, "Out");
+        value = host_->evaluate(p->out);
       }
       uint64_t bits = 0;
       if (value) std::memcpy(&bits, &value->v[0], sizeof bits);
       if (state == 0) shared_->actual->math[k].result = bits;
       if (value && bits == m.result) continue;
-      shared_->differs[state][number] = 1;
       d.inputs = std::string(math->first) + "=" + valueWords(Value::scalar(x), KX_TYPE_SCALAR);
       if (math->second != nullptr)
         d.inputs +=
             std::string(" ") + math->second + "=" + valueWords(Value::scalar(y), KX_TYPE_SCALAR);
-      d.expected = valueWords(Value::scalar(0.0), KX_TYPE_SCALAR);
       std::memcpy(&x, &m.result, sizeof x);
       d.expected = valueWords(Value::scalar(x), KX_TYPE_SCALAR);
       d.actual = value ? valueWords(*value, KX_TYPE_SCALAR) : "no value";
-      note(d);
+      differs(state, number, d);
     }
   }
 
@@ -349,6 +351,7 @@ class Worker {
   std::unique_ptr<Host> host_;
   double fps_ = 24.0;
   std::map<size_t, Probe> probes_;  // by node block
+  std::vector<std::optional<Value>> values_;
   std::map<std::string, Probe> mathProbes_;
 };
 
@@ -413,7 +416,15 @@ bool runRenders(const std::string& modulePath, const SelftestData& data, int thr
 bool runSelftest(const std::string& modulePath, const SelftestData& data,
                  const SelftestOptions& options, SelftestReport* report, std::string* error) {
   *report = SelftestReport{};
+  // This module's results, none until it gives them.
   report->actual = data;
+  for (auto& block : report->actual.nodes)
+    for (auto& c : block.cases) {
+      for (auto& output : c.outputs) output.reset();
+      c.text.clear();
+    }
+  for (auto& m : report->actual.math) m.result = 0;
+  for (auto& r : report->actual.renders) r.hash = {};
   report->threads = std::max(1, options.threads);
   for (const auto& state : options.states) report->states.push_back(state.name);
 

@@ -22,8 +22,9 @@ int runDoc(const std::string& exe, const Args& args) {
   for (const std::string& file : report.unusedTexts)
     std::cerr << file << ": note: names no node type of the module; not used\n";
   std::cout << "wrote " << options.outDir << ": index.html, style.css, " << report.pages
-            << " node pages, " << report.panelPictures << " panel pictures and "
-            << report.previewPictures << " preview pictures\n";
+            << " node pages, " << report.panelPictures << " panel pictures, "
+            << report.previewPictures << " preview pictures and " << report.behaviourPlots
+            << " behaviour plots\n";
   return kOk;
 }
 

@@ -261,6 +261,7 @@ std::string renderFileName(const hostsim::SceneRender& render) {
 bool writeRenders(Session& session, const std::string& dir, int32_t frame,
                   std::vector<std::string>* written, std::string* error) {
   const auto& renders = session.loaded.scene.renders;
+  if (!renders.empty()) noteRenderScene(session);
   for (size_t k = 0; k < renders.size(); ++k) {
     const hostsim::Output* output = session.loaded.renders[k];
     if (output == nullptr) continue;  // on a node the module refused

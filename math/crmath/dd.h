@@ -144,6 +144,20 @@ inline bool roundsTo(DD v, double err, double& out) {
   return up == down;
 }
 
+// a * b + c: one rounding in the FMA build (the instruction, never the C
+// library's fma), two in the baseline. Only where the error analysis
+// bounds both: the fused result is within u |a b + c| of the exact value,
+// inside the baseline's u |a b| + u |a b + c| (docs/mathematics.md), so
+// the builds may differ in the last bit of such an intermediate, never in
+// a result.
+[[gnu::always_inline]] inline double mulAdd(double a, double b, double c) {
+#if defined(KAVRIX_CR_FMA)
+  return __builtin_fma(a, b, c);
+#else
+  return a * b + c;
+#endif
+}
+
 inline uint64_t bitsOf(double x) { return std::bit_cast<uint64_t>(x); }
 inline double fromBits(uint64_t b) { return std::bit_cast<double>(b); }
 // The bits of x and mask, in an SSE2 register: one instruction, no trip

@@ -21,13 +21,20 @@
 //     five roundings of a value below 2^-20.05: < 5u 2^-20.05 = 2^-70.73;
 //     dropped terms rl (exp(rh) - 1 - rh) and rl^2/2: < 2^-82;
 //   2^(j/256) = Th + Tl to 2^-80, Th of 26 bits; Th rh is a sum of two
-//     exact products and Th + Th rh1 an exact fast two-sum; Th q and the
-//     final addition of the low parts round values below 2^-20 Th: < 2 *
-//     2^-73.05; the other low parts' roundings (below 2^-25.9 Th) < 2^-77.3;
-//     in all < 2^-71.96.
-// Total: |hi + lo - exp(z) 2^-e| < 2^-69.04 hi; with what the
+//     exact products and Th + Th rh1 an exact fast two-sum; T q is taken
+//     with T = Th + Tl rounded (u T) and rounded itself, and so is the
+//     final addition of the low parts, each value below 2^-20 T: < 3 *
+//     2^-73.0; the other low parts' roundings (below 2^-25.9 Th) and the
+//     dropped Tl rl < 2^-77.3; in all < 2^-71.39.
+// Total: |hi + lo - exp(z) 2^-e| < 2^-68.95 hi; with what the
 // rounding test adds for lo not normalized, u |lo| < 2^-73.04 hi: below
-// 2^-68.93 hi, under kExpError.
+// 2^-68.87 hi, under kExpError = 2^-68.83.
+//
+// The FMA build rounds zh kInvStep to k with the rounding instruction (the
+// same k as the baseline's shifter) and fuses p's and q's multiply-adds
+// and the last one, T q + the low parts: each fused operation rounds once
+// where the baseline rounds twice, so every rounding counted above is
+// still there at most once, of the same value; the bound holds for both.
 #pragma once
 
 #include <cstdint>
@@ -53,11 +60,19 @@ constexpr double kExpError = 0x1.2p-69;
 template <bool kWithLow>
 [[gnu::always_inline]] inline ExpParts expKernel(double zh, double zl) {
   using namespace expdata;
-  // Adding 1.5 * 2^52 rounds to an integer, which then sits in the low bits.
+  // k rounds zh kInvStep (rounded) to the nearest integer, ties to even: in
+  // the baseline by adding 1.5 * 2^52, which leaves it in the low bits; in
+  // the FMA build (AVX, so SSE4.1) by the rounding instruction, in the
+  // thread's rounding mode like the shifter's addition. The same k.
+#if defined(KAVRIX_CR_FMA)
+  const double kd = __builtin_nearbyint(zh * kInvStep);
+  const int64_t k = static_cast<int64_t>(kd);
+#else
   constexpr double kShifter = 0x1.8p52;
   const double t = zh * kInvStep + kShifter;
   const int64_t k = static_cast<int64_t>(bitsOf(t) - bitsOf(kShifter));
   const double kd = t - kShifter;
+#endif
   const double y1 = zh - kd * kStepHi;
   double w = kd * kStepLo;
   if constexpr (kWithLow) w = w - zl;
@@ -68,18 +83,19 @@ template <bool kWithLow>
   // with q, so p is short (Estrin) and q is rr p + rh rl.
   const double rh = r.hi;
   const double rr = rh * rh;
-  const double p = (0.5 + rh * kC3) + rr * (kC4 + rh * kC5);
-  const double q = rr * p + rh * r.lo;
+  const double p = mulAdd(rr, mulAdd(rh, kC5, kC4), mulAdd(rh, kC3, 0.5));
+  const double q = mulAdd(rr, p, rh * r.lo);
 
-  // T (1 + rh + rl + q) = Th + Th rh1 + [Th rh2 + Th rl + Tl (1 + p) + Th q]
-  // with rh = rh1 + rh2 (26 and 27 bits): Th has 26 bits, so Th rh1 and
-  // Th rh2 are exact, and Th + Th rh1 is an exact fast two-sum.
+  // T (1 + rh + rl + q) = Th + Th rh1 + [Th rh2 + Th rl + Tl (1 + rh) + T q]
+  // (dropping Tl rl) with rh = rh1 + rh2 (26 and 27 bits): Th has 26 bits,
+  // so Th rh1 and Th rh2 are exact, and Th + Th rh1 is an exact fast
+  // two-sum. T q, the last product, takes T to 53 bits: everything else is
+  // ready before q.
   const DD table = kExp2Table[k & 255];
   const double rh1 = keepHigh26(rh);
   const DD s = fastTwoSum(table.hi, table.hi * rh1);
-  const double small =
-      (table.hi * (rh - rh1) + table.hi * r.lo) + (table.lo + table.lo * (rh + (q + r.lo)));
-  const double lo = table.hi * q + (s.lo + small);
+  const double small = (table.hi * (rh - rh1) + table.hi * r.lo) + (table.lo + table.lo * rh);
+  const double lo = mulAdd(table.hi + table.lo, q, s.lo + small);
   return {s.hi, lo, static_cast<int>(k >> 8)};
 }
 

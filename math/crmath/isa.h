@@ -1,9 +1,13 @@
-// The instruction sets the fast paths are compiled for: the
-// x86-64 baseline (SSE2), and again with fused multiply-add where the
-// processor has it. Both give the same bits: the FMA build changes only the
-// exact two-product of dd.h, whose result is unique wherever either form is
-// exact, so every intermediate value, error bound and rounding test is the
-// same (docs/mathematics.md).
+// The instruction sets the fast paths are compiled for: the x86-64
+// baseline (SSE2), and again with fused multiply-add where the processor
+// has it. Both give the same bits. In the trigonometric functions and erf
+// the FMA build changes only the exact two-product of dd.h, whose result is
+// unique wherever either form is exact, so every intermediate value, error
+// bound and rounding test is the same. In exp, the logarithms and pow it
+// also fuses multiply-adds (mulAdd in dd.h) whose roundings each path's
+// error bound already counts, so each build's rounding test is proven on
+// its own; a test that passes gives the correctly rounded result, which is
+// unique (docs/mathematics.md).
 //
 // A header's inline functions go into the inline namespace of the
 // translation unit's instruction set, so that the linker never merges a

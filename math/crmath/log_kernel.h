@@ -37,6 +37,12 @@
 //   Absolute: below 4.51 u |tail| + 2^-81 L.
 //   Relative: near 1, |r|^3 < 2^-17.98 L (generator), so below 2^-70.39 L;
 //   elsewhere below 2^-76 L. |lo + tail| < 2^-19.5 |hi|.
+//
+// The FMA build fuses the multiply-adds of Q, P and the quick tail: each
+// fused operation rounds once where the baseline rounds twice, and the
+// roundings counted above (of r^2, of the sums, of the tail's products)
+// remain at most once each, of the same values: both bounds hold for both
+// builds.
 #pragma once
 
 #include <cstdint>
@@ -92,9 +98,10 @@ struct LogQuick {
   using namespace logdata;
   const double r = a.r;
   const double rr = r * r;
-  const double q = ((kQ[0] + r * kQ[1]) + rr * (kQ[2] + r * kQ[3])) + (rr * rr) * kQ[4];
+  const double q =
+      mulAdd(rr * rr, kQ[4], mulAdd(rr, mulAdd(r, kQ[3], kQ[2]), mulAdd(r, kQ[1], kQ[0])));
   LogParts p = logLeading(a);
-  p.tail = rr * -0.5 + (rr * r) * q;
+  p.tail = mulAdd(rr * r, q, rr * -0.5);
   return {p, rr};
 }
 
@@ -110,7 +117,7 @@ constexpr double kLogError = 0x1.3p-70;
   const double rr = r * r;
   // kP[0] is added last, so p carries one rounding relative to its size.
   const double p =
-      kP[0] + (r * kP[1] + (rr * (kP[2] + r * kP[3]) + (rr * rr) * (kP[4] + r * kP[5])));
+      kP[0] + mulAdd(r, kP[1], mulAdd(rr, mulAdd(r, kP[3], kP[2]), (rr * rr) * mulAdd(r, kP[5], kP[4])));
   const double tail = (rr * r) * p;
 
   const LogParts s1 = logLeading(a);
@@ -134,12 +141,24 @@ struct YLogX {
   double err;
 };
 
+//
+// The FMA build takes y hi exactly as zh + e, e from one fused
+// multiply-subtract (exact under the same conditions), and zl = y (lo +
+// tail) + e fused: two roundings, u |lo + tail| |y| and u |zl|, below 2u
+// |y tail| + 2^-104 |z| (|lo| is below u |hi| and |e| below u |zh|): inside
+// the baseline's bound.
 [[gnu::always_inline]] inline YLogX yLogX(const LogReduced& a, double y) {
   const LogParts lg = logPrecise(a);
+#if defined(KAVRIX_CR_FMA)
+  const double zh = y * lg.hi;
+  const double e = __builtin_fma(y, lg.hi, -zh);
+  const DD z = fastTwoSum(zh, mulAdd(y, lg.lo + lg.tail, e));
+#else
   const double h = keepHigh26(lg.hi);
   const double l = (lg.hi - h) + (lg.lo + lg.tail);
   const double y1 = keepHigh26(y);
   const DD z = fastTwoSum(y1 * h, (y - y1) * h + y * l);
+#endif
   return {z, absolute(y) * 0x1.8p-50 * absolute(lg.tail) + 0x1.8p-76 * absolute(z.hi)};
 }
 

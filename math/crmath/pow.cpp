@@ -40,6 +40,7 @@ namespace {
 
 constexpr uint64_t kSignBit = 0x8000000000000000u;
 constexpr uint64_t kInfBits = 0x7FF0000000000000u;
+constexpr uint64_t kFractionMask = 0x000FFFFFFFFFFFFFu;
 
 double quiet(double x) {
   return fromBits(bitsOf(x) | 0x0008000000000000u);
@@ -56,32 +57,24 @@ int integerKind(double y) {
   return abs & unit ? 1 : 2;
 }
 
-// x > 0 finite, x != 1, 2^-64 <= |y| < 2^63.
-[[gnu::always_inline]] inline bool powGeneral(uint64_t xBits, double y, bool negative,
-                                              double& result) {
-  int e = static_cast<int>(xBits >> 52) - 1023;
-  if (e == -1023) {  // subnormal: scaled by 2^52 it is normal, exactly
-    xBits = bitsOf(fromBits(xBits) * 0x1p52);
-    e = static_cast<int>(xBits >> 52) - 1023 - 52;
-  }
-  const YLogX yl = yLogX(reduceLog(e, xBits & 0x000FFFFFFFFFFFFFu), y);
+// |x|^y for |x| = 2^e (1 + fraction 2^-52) != 1, 2^-64 <= |y| < 2^63, into
+// magnitude (the caller puts the sign on).
+[[gnu::always_inline]] inline bool powMagnitude(int e, uint64_t fraction, double y,
+                                                double& magnitude) {
+  const YLogX yl = yLogX(reduceLog(e, fraction), y);
   const DD z = yl.z;
-
-  const double sign = negative ? -1.0 : 1.0;
   if (z.hi > 710.0) {  // z > 709.79 > ln(2^1024 - 2^970): overflow
-    result = sign * fromBits(kInfBits);
+    magnitude = fromBits(kInfBits);
     return true;
   }
   if (z.hi < -746.0) {  // z < ln(2^-1075): rounds to zero
-    result = sign * 0.0;
+    magnitude = 0.0;
     return true;
   }
   const ExpParts p = expKernel<true>(z.hi, z.lo);
   // An absolute error of z is the same relative error of exp(z), but for a
   // factor 1 + 2^-40 the constants' margins cover.
-  if (!roundScaled(p.hi, p.lo, (kExpError + yl.err) * p.hi, p.exponent, result)) return false;
-  result *= sign;
-  return true;
+  return roundScaled(p.hi, p.lo, (kExpError + yl.err) * p.hi, p.exponent, magnitude);
 }
 
 // The special cases: true with the result, or false with |x| in xBits and
@@ -156,17 +149,32 @@ bool powSpecial(double x, double y, uint64_t& xBits, bool& negative, double& res
   return false;
 }
 
-[[gnu::always_inline]] inline bool powFast(double x, double y, double& result) {
+// Everything but the common case: the special values, a subnormal or
+// negative x. Apart, so that the common case keeps its values in registers.
+[[gnu::noinline]] bool powOther(double x, double y, double& result) {
   uint64_t xBits = bitsOf(x);
-  const uint64_t ay = bitsOf(y) & ~kSignBit;
   bool negative = false;
+  if (powSpecial(x, y, xBits, negative, result)) return true;
+  int e = static_cast<int>(xBits >> 52) - 1023;
+  if (e == -1023) {  // subnormal: scaled by 2^52 it is normal, exactly
+    xBits = bitsOf(fromBits(xBits) * 0x1p52);
+    e = static_cast<int>(xBits >> 52) - 1023 - 52;
+  }
+  if (!powMagnitude(e, xBits & kFractionMask, y, result)) return false;
+  if (negative) result = -result;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool powFast(double x, double y, double& result) {
+  const uint64_t xBits = bitsOf(x);
+  const uint64_t ay = bitsOf(y) & ~kSignBit;
   // The common case needs no special test: x positive and normal, x != 1,
   // y neither tiny nor huge, y != 2.
   const bool xPlain = xBits - 0x0010000000000000u < 0x7FE0000000000000u;
   const bool yPlain = ay - 0x3BF0000000000000u < 0x43E0000000000000u - 0x3BF0000000000000u;
-  if (!(xPlain && yPlain && x != 1.0 && y != 2.0) && powSpecial(x, y, xBits, negative, result))
-    return true;
-  return powGeneral(xBits, y, negative, result);
+  if (xPlain && yPlain && x != 1.0 && y != 2.0) [[likely]]
+    return powMagnitude(static_cast<int>(xBits >> 52) - 1023, xBits & kFractionMask, y, result);
+  return powOther(x, y, result);
 }
 
 }  // namespace

@@ -159,27 +159,33 @@ TEST(StoredResults, EveryFunctionIsCheckedOrStillFromTheCLibrary) {
   }
 }
 
-// The trigonometric functions are built for two instruction sets, and the
-// processor picks one at each call: each build, called directly, must give
-// the stored bits (the FMA one where the processor has FMA).
+// The trigonometric functions, the exponentials, logarithms, pow and erf
+// are built for two instruction sets, and the processor picks one at each
+// call: each build, called directly, must give the stored bits (the FMA one
+// where the processor has FMA).
 TEST(StoredResults, SameBitsFromEachInstructionSetsBuild) {
   std::vector<std::string> skipped;
   const std::vector<Case> cases = storedCases(&skipped);
   struct Build {
     const char* name;
     const cr::isa::Trig* trig;
+    const cr::isa::ExpLog* expLog;
   };
-  std::vector<Build> builds = {{"sse2", &cr::isa::kSse2}};
+  std::vector<Build> builds = {{"sse2", &cr::isa::kSse2, &cr::isa::kExpLogSse2}};
   if (cr::isa::fmaUsable())
-    builds.push_back({"fma", &cr::isa::kFma});
+    builds.push_back({"fma", &cr::isa::kFma, &cr::isa::kExpLogFma});
   else
     std::printf("no FMA on this processor: only the baseline build is checked\n");
   for (const Build& b : builds) {
     const cr::isa::Trig& t = *b.trig;
+    const cr::isa::ExpLog& e = *b.expLog;
     const Complete fns[] = {{"sin", t.sin, nullptr},   {"cos", t.cos, nullptr},
                             {"tan", t.tan, nullptr},   {"atan", t.atan, nullptr},
                             {"asin", t.asin, nullptr}, {"acos", t.acos, nullptr},
-                            {"atan2", nullptr, t.atan2}};
+                            {"atan2", nullptr, t.atan2}, {"exp", e.exp, nullptr},
+                            {"log", e.log, nullptr},   {"log2", e.log2, nullptr},
+                            {"log10", e.log10, nullptr}, {"erf", e.erf, nullptr},
+                            {"pow", nullptr, e.pow}};
     size_t checked = 0;
     std::string bad;
     for (const Case& c : cases)

@@ -1,8 +1,8 @@
-// The fast paths of exp, log, log2, log10 and pow against GNU MPFR: whenever
-// a fast path gives a result it must be the correctly rounded one, and it
-// may decline only rarely. Arguments: special values, random bit patterns,
-// the everyday ranges, the thresholds and hard cases (near midpoints,
-// exact results, subnormal results).
+// The fast paths of exp, log, log2, log10 and pow against GNU MPFR, in each
+// instruction set's build: whenever a fast path gives a result it must be
+// the correctly rounded one, and it may decline only rarely. Arguments: special values, random bit
+// patterns, the everyday ranges, the thresholds and hard cases (near midpoints, exact results,
+// subnormal results).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,29 +17,47 @@
 #include <vector>
 
 #include "math/crmath/crmath.h"
-#include "math/crmath/exp_kernel.h"
-#include "math/crmath/explog.h"
-#include "math/crmath/log_kernel.h"
+#include "math/crmath/isa.h"
+#include "tests/math/mpfr/explog_kernels.h"
 #include "tests/math/mpfr/mpfr_reference.h"
 
 namespace kxmath {
 namespace {
 
+namespace isa = kavrix::cr::isa;
 using FastUnary = bool (*)(double, double&);
-using FastBinary = bool (*)(double, double, double&);
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// One instruction set's build: its functions and its kernels.
+struct Build {
+  const char* name;
+  const isa::ExpLog* fns;
+  const ExpLogKernels* kernels;
+};
+
+// The builds this processor runs; the FMA one is skipped, and said so, only
+// where the processor lacks FMA.
+std::vector<Build> builds() {
+  std::vector<Build> v = {{"sse2", &isa::kExpLogSse2, &sse2Kernels()}};
+  if (isa::fmaUsable())
+    v.push_back({"fma", &isa::kExpLogFma, &fmaKernels()});
+  else
+    std::printf("no FMA on this processor: only the baseline build is tested\n");
+  return v;
+}
+
 struct UnaryFunction {
   const char* name;
-  FastUnary fast;
+  FastUnary isa::ExpLog::*fast;
+  Unary isa::ExpLog::*complete;
   MpfrUnary reference;
 };
 
-const UnaryFunction kExp{"exp", kavrix::cr::fastExp, mpfr_exp};
-const UnaryFunction kLog{"log", kavrix::cr::fastLog, mpfr_log};
-const UnaryFunction kLog2{"log2", kavrix::cr::fastLog2, mpfr_log2};
-const UnaryFunction kLog10{"log10", kavrix::cr::fastLog10, mpfr_log10};
+const UnaryFunction kExp{"exp", &isa::ExpLog::fastExp, &isa::ExpLog::exp, mpfr_exp};
+const UnaryFunction kLog{"log", &isa::ExpLog::fastLog, &isa::ExpLog::log, mpfr_log};
+const UnaryFunction kLog2{"log2", &isa::ExpLog::fastLog2, &isa::ExpLog::log2, mpfr_log2};
+const UnaryFunction kLog10{"log10", &isa::ExpLog::fastLog10, &isa::ExpLog::log10, mpfr_log10};
 const UnaryFunction kLogs[] = {kLog, kLog2, kLog10};
 
 // How far the exact value lies from the nearest midpoint between two
@@ -105,45 +123,46 @@ void note(Tally& t, std::string line) {
   if (t.wrong.size() < 10) t.wrong.push_back(std::move(line));
 }
 
-void check(const UnaryFunction& f, double x, Tally& t) {
+void check(const Build& b, const UnaryFunction& f, double x, Tally& t) {
   ++t.tried;
   double got = 0.0;
-  if (!f.fast(x, got)) {
+  if (!(b.fns->*f.fast)(x, got)) {
     ++t.declined;
     const double gap = midpointGap(f.reference, x);
     if (gap > kHardGap)
-      note(t, std::string(f.name) + " declined " + describe(f.name, x, got, got) + ", gap " +
-                  std::to_string(gap) + " ulp");
+      note(t, std::string(b.name) + " " + f.name + " declined " + describe(f.name, x, got, got) +
+                  ", gap " + std::to_string(gap) + " ulp");
     return;
   }
   const double want = mpfrReference(f.reference, x);
   if (bitsOf(got) != expectedBits(want, x))
-    note(t, describe(f.name, x, got, fromBits(expectedBits(want, x))));
+    note(t, std::string(b.name) + " " + describe(f.name, x, got, fromBits(expectedBits(want, x))));
 }
 
-Tally run(const UnaryFunction& f, const std::vector<double>& xs) {
+Tally run(const Build& b, const UnaryFunction& f, const std::vector<double>& xs) {
   Tally t;
-  for (double x : xs) check(f, x, t);
+  for (double x : xs) check(b, f, x, t);
   return t;
 }
 
-Tally runPow(const std::vector<double>& xs, const std::vector<double>& ys) {
+Tally runPow(const Build& b, const std::vector<double>& xs, const std::vector<double>& ys) {
   Tally t;
   for (size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i], y = ys[i];
     ++t.tried;
     double got = 0.0;
-    if (!kavrix::cr::fastPow(x, y, got)) {
+    if (!b.fns->fastPow(x, y, got)) {
       ++t.declined;
       const double gap = midpointGap(x, y);
       if (gap > kHardGap)
-        note(t, "declined " + describe("pow", x, y, got, got) + ", gap " + std::to_string(gap) +
-                    " ulp");
+        note(t, std::string(b.name) + " declined " + describe("pow", x, y, got, got) + ", gap " +
+                    std::to_string(gap) + " ulp");
       continue;
     }
     const double want = mpfrReference(mpfr_pow, x, y);
     if (bitsOf(got) != expectedBits(want, x, y))
-      note(t, describe("pow", x, y, got, fromBits(expectedBits(want, x, y))));
+      note(t, std::string(b.name) + " " +
+                  describe("pow", x, y, got, fromBits(expectedBits(want, x, y))));
   }
   return t;
 }
@@ -163,8 +182,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // Every result given is right, every decline is a hard case, and the share
 // declined stays below maxDeclined.
-void expectSound(const char* what, const Tally& t, double maxDeclined) {
-  const std::string line = summary(what, t);
+void expectSound(const Build& b, const std::string& what, const Tally& t, double maxDeclined) {
+  const std::string line = summary((std::string(b.name) + " " + what).c_str(), t);
   std::printf("%s\n", line.c_str());
   EXPECT_TRUE(t.wrong.empty()) << line << "\n" << joined(t.wrong);
   EXPECT_LE(t.declinedShare(), maxDeclined) << line;
@@ -212,37 +231,45 @@ std::vector<double> around(double x, int n) {
 
 // Special values all decide, and give what Annex F and the NaN rules say.
 TEST(ExpLogFastPaths, SpecialValues) {
-  std::vector<double> xs = specialValues();
-  for (double x : {0.5, 2.0, 10.0, 1e22, 1e23, 0x1p-1074, 0x1p-1022, 0x1p1023, -1e-300})
-    xs.push_back(x);
-  for (const UnaryFunction& f : {kExp, kLog, kLog2, kLog10}) {
-    const Tally t = run(f, xs);
-    EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
-    EXPECT_EQ(t.declined, 0u) << f.name;
+  for (const Build& b : builds()) {
+    std::vector<double> xs = specialValues();
+    for (double x : {0.5, 2.0, 10.0, 1e22, 1e23, 0x1p-1074, 0x1p-1022, 0x1p1023, -1e-300})
+      xs.push_back(x);
+    for (const UnaryFunction& f : {kExp, kLog, kLog2, kLog10}) {
+      const Tally t = run(b, f, xs);
+      EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+      EXPECT_EQ(t.declined, 0u) << f.name;
+    }
   }
 }
 
 TEST(ExpLogFastPaths, ExpOverWholeAndEverydayRanges) {
-  constexpr uint64_t kSeed = 0xE4;
-  expectSound("exp, any bits", run(kExp, randomBitsList(kSeed, 20000)), 1e-3);
-  expectSound("exp, [-700, 700]", run(kExp, uniform(kSeed, 100000, -700.0, 700.0)), 1e-3);
-  expectSound("exp, |x| in [2^-60, 2^3]", run(kExp, logUniform(kSeed, 20000, -60.0, 3.0)), 1e-3);
-  expectSound("exp, [-1, 1]", run(kExp, uniform(kSeed, 50000, -1.0, 1.0)), 1e-3);
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0xE4;
+    expectSound(b, "exp, any bits", run(b, kExp, randomBitsList(kSeed, 20000)), 1e-3);
+    expectSound(b, "exp, [-700, 700]", run(b, kExp, uniform(kSeed, 100000, -700.0, 700.0)), 1e-3);
+    expectSound(b, "exp, |x| in [2^-60, 2^3]", run(b, kExp, logUniform(kSeed, 20000, -60.0, 3.0)),
+                1e-3);
+    expectSound(b, "exp, [-1, 1]", run(b, kExp, uniform(kSeed, 50000, -1.0, 1.0)), 1e-3);
+  }
 }
 
 // Overflow, the last normal results and the whole subnormal range.
 TEST(ExpLogFastPaths, ExpThresholdsAndSubnormalResults) {
-  constexpr uint64_t kSeed = 0xE5;
-  std::vector<double> xs;
-  // ln(DBL_MAX), next to the rounding boundary to infinity; ln(2^-1022),
-  // ln(2^-1074) and ln(2^-1075), below which everything rounds to zero; the
-  // thresholds taken up front.
-  for (double edge : {709.782712893384, -708.3964185322641, -744.4400719213812, -745.1332191019411,
-                      710.0, -746.0})
-    for (double x : around(edge, 40)) xs.push_back(x);
-  const Tally t = run(kExp, xs);
-  EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
-  expectSound("exp, subnormal results", run(kExp, uniform(kSeed, 20000, -745.2, -708.3)), 1e-3);
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0xE5;
+    std::vector<double> xs;
+    // ln(DBL_MAX), next to the rounding boundary to infinity; ln(2^-1022),
+    // ln(2^-1074) and ln(2^-1075), below which everything rounds to zero; the
+    // thresholds taken up front.
+    for (double edge : {709.782712893384, -708.3964185322641, -744.4400719213812,
+                        -745.1332191019411, 710.0, -746.0})
+      for (double x : around(edge, 40)) xs.push_back(x);
+    const Tally t = run(b, kExp, xs);
+    EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+    expectSound(b, "exp, subnormal results", run(b, kExp, uniform(kSeed, 20000, -745.2, -708.3)),
+                1e-3);
+  }
 }
 
 // exp(x) = 1 + x + x^2/2 + ...: for x = 2^-26 (1 + k 2^-52) the square adds
@@ -250,133 +277,146 @@ TEST(ExpLogFastPaths, ExpThresholdsAndSubnormalResults) {
 // is below 2^-80: all within the fast path's uncertainty of a midpoint, so
 // it must decline them (or be right).
 TEST(ExpLogFastPaths, ExpNearMidpoints) {
-  const Tally t = run(kExp, around(0x1p-26, 200));
-  EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
-  EXPECT_EQ(t.declined, t.tried) << "these are hard cases";
+  for (const Build& b : builds()) {
+    const Tally t = run(b, kExp, around(0x1p-26, 200));
+    EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+    EXPECT_EQ(t.declined, t.tried) << "these are hard cases";
+  }
 }
 
 TEST(ExpLogFastPaths, LogsOverWholeAndEverydayRanges) {
-  constexpr uint64_t kSeed = 0x106;
-  const std::vector<double> any = randomBitsList(kSeed, 20000);
-  const std::vector<double> everyday = uniform(kSeed, 60000, 0.0, 1e6);
-  const std::vector<double> exponents = logUniform(kSeed, 20000, -1074.0, 1024.0);
-  const std::vector<double> nearOne = uniform(kSeed, 40000, 0.7, 1.42);
-  for (const UnaryFunction& f : kLogs) {
-    expectSound((std::string(f.name) + ", any bits").c_str(), run(f, any), 1e-3);
-    expectSound((std::string(f.name) + ", (0, 1e6]").c_str(), run(f, everyday), 1e-3);
-    expectSound((std::string(f.name) + ", 2^[-1074, 1024]").c_str(), run(f, exponents), 1e-3);
-    expectSound((std::string(f.name) + ", [0.7, 1.42]").c_str(), run(f, nearOne), 1e-3);
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0x106;
+    const std::vector<double> any = randomBitsList(kSeed, 20000);
+    const std::vector<double> everyday = uniform(kSeed, 60000, 0.0, 1e6);
+    const std::vector<double> exponents = logUniform(kSeed, 20000, -1074.0, 1024.0);
+    const std::vector<double> nearOne = uniform(kSeed, 40000, 0.7, 1.42);
+    for (const UnaryFunction& f : kLogs) {
+      expectSound(b, (std::string(f.name) + ", any bits").c_str(), run(b, f, any), 1e-3);
+      expectSound(b, (std::string(f.name) + ", (0, 1e6]").c_str(), run(b, f, everyday), 1e-3);
+      expectSound(b, (std::string(f.name) + ", 2^[-1074, 1024]").c_str(), run(b, f, exponents),
+                  1e-3);
+      expectSound(b, (std::string(f.name) + ", [0.7, 1.42]").c_str(), run(b, f, nearOne), 1e-3);
+    }
   }
 }
 
 // Exact results (decided up front) and the arguments next to them, where
 // the result is tiny (near 1) or close to an integer.
 TEST(ExpLogFastPaths, LogsExactCasesAndTheirNeighbours) {
-  std::vector<double> xs;
-  for (int k = -1074; k <= 1023; k += 7) xs.push_back(std::ldexp(1.0, k));
-  double ten = 1.0;
-  for (int k = 0; k <= 22; ++k, ten *= 10.0)
-    for (double x : around(ten, 3)) xs.push_back(x);
-  for (double x : around(1.0, 300)) xs.push_back(x);
-  for (double x : around(std::exp(1.0), 3)) xs.push_back(x);
-  for (const UnaryFunction& f : kLogs) {
-    const Tally t = run(f, xs);
-    EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
-  }
-  // The exact cases themselves decide.
-  for (int k = -1074; k <= 1023; ++k) {
-    double got = 0.0;
-    ASSERT_TRUE(kavrix::cr::fastLog2(std::ldexp(1.0, k), got));
-    EXPECT_EQ(got, k);
-  }
-  ten = 1.0;
-  for (int k = 0; k <= 22; ++k, ten *= 10.0) {
-    double got = 0.0;
-    ASSERT_TRUE(kavrix::cr::fastLog10(ten, got));
-    EXPECT_EQ(got, k);
+  for (const Build& b : builds()) {
+    std::vector<double> xs;
+    for (int k = -1074; k <= 1023; k += 7) xs.push_back(std::ldexp(1.0, k));
+    double ten = 1.0;
+    for (int k = 0; k <= 22; ++k, ten *= 10.0)
+      for (double x : around(ten, 3)) xs.push_back(x);
+    for (double x : around(1.0, 300)) xs.push_back(x);
+    for (double x : around(std::exp(1.0), 3)) xs.push_back(x);
+    for (const UnaryFunction& f : kLogs) {
+      const Tally t = run(b, f, xs);
+      EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+    }
+    // The exact cases themselves decide.
+    for (int k = -1074; k <= 1023; ++k) {
+      double got = 0.0;
+      ASSERT_TRUE(b.fns->fastLog2(std::ldexp(1.0, k), got));
+      EXPECT_EQ(got, k);
+    }
+    ten = 1.0;
+    for (int k = 0; k <= 22; ++k, ten *= 10.0) {
+      double got = 0.0;
+      ASSERT_TRUE(b.fns->fastLog10(ten, got));
+      EXPECT_EQ(got, k);
+    }
   }
 }
 
 // Pow's special values: every pair of special values and small integers of
 // both parities, against MPFR (whose pow follows C99 Annex F).
 TEST(PowFastPath, SpecialValuePairs) {
-  std::vector<double> vs = specialValues();
-  for (double v :
-       {-2.0, -0.5, 3.0, -3.0, 0.25, 1.5, -1.5, 0x1p53, -0x1p53, 0x1.8p52, 1e300, 1e-310})
-    vs.push_back(v);
-  std::vector<double> xs, ys;
-  for (double x : vs)
-    for (double y : vs) {
-      xs.push_back(x);
-      ys.push_back(y);
-    }
-  const Tally t = runPow(xs, ys);
-  EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+  for (const Build& b : builds()) {
+    std::vector<double> vs = specialValues();
+    for (double v :
+         {-2.0, -0.5, 3.0, -3.0, 0.25, 1.5, -1.5, 0x1p53, -0x1p53, 0x1.8p52, 1e300, 1e-310})
+      vs.push_back(v);
+    std::vector<double> xs, ys;
+    for (double x : vs)
+      for (double y : vs) {
+        xs.push_back(x);
+        ys.push_back(y);
+      }
+    const Tally t = runPow(b, xs, ys);
+    EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+  }
 }
 
 TEST(PowFastPath, WholeAndEverydayRanges) {
-  constexpr uint64_t kSeed = 0x90;
-  expectSound("pow, any bits",
-              runPow(randomBitsList(kSeed, 20000), randomBitsList(kSeed + 1, 20000)), 1e-3);
-  expectSound("pow, x in (0, 100], y in [-20, 20]",
-              runPow(uniform(kSeed, 60000, 0.0, 100.0), uniform(kSeed + 1, 60000, -20.0, 20.0)),
-              1e-3);
-  // Results over the whole exponent range, subnormal ones included.
-  std::mt19937_64 rng(randomSeed(kSeed));
-  std::vector<double> xs, ys;
-  for (size_t i = 0; i < randomCount(20000); ++i) {
-    const double x = std::exp2(randomIn(rng, -60.0, 60.0));
-    const double target = randomIn(rng, -1080.0, 1030.0);
-    xs.push_back(x);
-    ys.push_back(target / std::log2(x));
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0x90;
+    expectSound(b, "pow, any bits",
+                runPow(b, randomBitsList(kSeed, 20000), randomBitsList(kSeed + 1, 20000)), 1e-3);
+    expectSound(
+        b, "pow, x in (0, 100], y in [-20, 20]",
+        runPow(b, uniform(kSeed, 60000, 0.0, 100.0), uniform(kSeed + 1, 60000, -20.0, 20.0)), 1e-3);
+    // Results over the whole exponent range, subnormal ones included.
+    std::mt19937_64 rng(randomSeed(kSeed));
+    std::vector<double> xs, ys;
+    for (size_t i = 0; i < randomCount(20000); ++i) {
+      const double x = std::exp2(randomIn(rng, -60.0, 60.0));
+      const double target = randomIn(rng, -1080.0, 1030.0);
+      xs.push_back(x);
+      ys.push_back(target / std::log2(x));
+    }
+    expectSound(b, "pow, results 2^[-1080, 1030]", runPow(b, xs, ys), 1e-3);
+    // x near 1 with large y.
+    xs.clear();
+    ys.clear();
+    for (size_t i = 0; i < randomCount(20000); ++i) {
+      const double x = 1.0 + randomIn(rng, -1e-6, 1e-6);
+      xs.push_back(x);
+      ys.push_back(randomIn(rng, -700.0, 700.0) / std::log(x));
+    }
+    expectSound(b, "pow, x near 1, large y", runPow(b, xs, ys), 1e-2);
+    // Negative x with integer y.
+    xs = uniform(kSeed, 20000, -10.0, 0.0);
+    ys = uniform(kSeed + 1, 20000, -300.0, 300.0);
+    for (double& y : ys) y = std::round(y);
+    expectSound(b, "pow, negative x, integer y", runPow(b, xs, ys), 1e-3);
   }
-  expectSound("pow, results 2^[-1080, 1030]", runPow(xs, ys), 1e-3);
-  // x near 1 with large y.
-  xs.clear();
-  ys.clear();
-  for (size_t i = 0; i < randomCount(20000); ++i) {
-    const double x = 1.0 + randomIn(rng, -1e-6, 1e-6);
-    xs.push_back(x);
-    ys.push_back(randomIn(rng, -700.0, 700.0) / std::log(x));
-  }
-  expectSound("pow, x near 1, large y", runPow(xs, ys), 1e-2);
-  // Negative x with integer y.
-  xs = uniform(kSeed, 20000, -10.0, 0.0);
-  ys = uniform(kSeed + 1, 20000, -300.0, 300.0);
-  for (double& y : ys) y = std::round(y);
-  expectSound("pow, negative x, integer y", runPow(xs, ys), 1e-3);
 }
 
 // Exact results must come out exact; exact midpoints must be declined.
 TEST(PowFastPath, ExactResultsAndMidpoints) {
-  std::vector<double> xs, ys;
-  auto add = [&](double x, double y) {
-    xs.push_back(x);
-    ys.push_back(y);
-  };
-  for (int k = -1074; k <= 1023; ++k) add(2.0, k);  // subnormal results too
-  for (int k = -1074; k <= 1023; k += 5) add(0.5, -k);
-  for (int k = 1; k <= 22; ++k) add(10.0, k);
-  for (int k = -30; k <= 30; ++k) add(-2.0, k);
-  for (double m = 3; m < 0x1p17; m = 2 * std::floor(m * 0.85) + 1) {  // odd m
-    add(m, 3.0);                                                      // m^3 < 2^51
-    add(-m, 3.0);
-    add(m * m, 0.5);  // a square's root
-    add(m * m, 1.5);  // m^3 again
-    add(m, 1.0);
-  }
-  const Tally t = runPow(xs, ys);
-  EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
-  EXPECT_EQ(t.declined, 0u);
+  for (const Build& b : builds()) {
+    std::vector<double> xs, ys;
+    auto add = [&](double x, double y) {
+      xs.push_back(x);
+      ys.push_back(y);
+    };
+    for (int k = -1074; k <= 1023; ++k) add(2.0, k);  // subnormal results too
+    for (int k = -1074; k <= 1023; k += 5) add(0.5, -k);
+    for (int k = 1; k <= 22; ++k) add(10.0, k);
+    for (int k = -30; k <= 30; ++k) add(-2.0, k);
+    for (double m = 3; m < 0x1p17; m = 2 * std::floor(m * 0.85) + 1) {  // odd m
+      add(m, 3.0);                                                      // m^3 < 2^51
+      add(-m, 3.0);
+      add(m * m, 0.5);  // a square's root
+      add(m * m, 1.5);  // m^3 again
+      add(m, 1.0);
+    }
+    const Tally t = runPow(b, xs, ys);
+    EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
+    EXPECT_EQ(t.declined, 0u);
 
-  // Odd m with m^3 of 54 significant bits: m^3 lies halfway between two
-  // doubles; so does 2^-1075, between 0 and the smallest subnormal.
-  const double midpoints[][2] = {{262143.0, 3.0}, {-262143.0, 3.0},         {208065.0, 3.0},
-                                 {9743.0, 4.0},   {43291044225.0, 1.5},     {2.0, -1075.0},
-                                 {0.5, 1075.0},   {262143.0 * 0x1p-40, 3.0}};
-  for (const auto& xy : midpoints) {
-    double got = 0.0;
-    EXPECT_FALSE(kavrix::cr::fastPow(xy[0], xy[1], got)) << describe("pow", xy[0], xy[1], got, got);
+    // Odd m with m^3 of 54 significant bits: m^3 lies halfway between two
+    // doubles; so does 2^-1075, between 0 and the smallest subnormal.
+    const double midpoints[][2] = {{262143.0, 3.0}, {-262143.0, 3.0},         {208065.0, 3.0},
+                                   {9743.0, 4.0},   {43291044225.0, 1.5},     {2.0, -1075.0},
+                                   {0.5, 1075.0},   {262143.0 * 0x1p-40, 3.0}};
+    for (const auto& xy : midpoints) {
+      double got = 0.0;
+      EXPECT_FALSE(b.fns->fastPow(xy[0], xy[1], got)) << describe("pow", xy[0], xy[1], got, got);
+    }
   }
 }
 
@@ -384,93 +424,100 @@ TEST(PowFastPath, ExactResultsAndMidpoints) {
 // declines, bit for bit against MPFR.
 struct CompleteFunction {
   const UnaryFunction& fast;
-  Unary f;
   double lo, hi;          // everyday range
   double hardLo, hardHi;  // where the fast path declines most often
 };
 
-const CompleteFunction kComplete[] = {{kExp, kavrix::cr::exp, -700.0, 700.0, -700.0, 700.0},
-                                      {kLog, kavrix::cr::log, 0.0, 1e6, 0.7, 1.42},
-                                      {kLog2, kavrix::cr::log2, 0.0, 1e6, 0.7, 1.42},
-                                      {kLog10, kavrix::cr::log10, 0.0, 1e6, 0.7, 1.42}};
+const CompleteFunction kComplete[] = {{kExp, -700.0, 700.0, -700.0, 700.0},
+                                      {kLog, 0.0, 1e6, 0.7, 1.42},
+                                      {kLog2, 0.0, 1e6, 0.7, 1.42},
+                                      {kLog10, 0.0, 1e6, 0.7, 1.42}};
 
 TEST(ExpLogComplete, SpecialRandomAndEverydayArguments) {
-  constexpr uint64_t kSeed = 0xC0;
-  for (const CompleteFunction& c : kComplete) {
-    std::vector<double> xs = specialValues();
-    for (double x : randomBitsList(kSeed, 4000)) xs.push_back(x);
-    for (double x : uniform(kSeed, 4000, c.lo, c.hi)) xs.push_back(x);
-    EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, xs)), "");
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0xC0;
+    for (const CompleteFunction& c : kComplete) {
+      std::vector<double> xs = specialValues();
+      for (double x : randomBitsList(kSeed, 4000)) xs.push_back(x);
+      for (double x : uniform(kSeed, 4000, c.lo, c.hi)) xs.push_back(x);
+      EXPECT_EQ(joined(mismatches(c.fast.name, b.fns->*c.fast.complete, c.fast.reference, xs)), "");
+    }
   }
 }
 
 // Subnormal results within 2^-62 to 2^-70 of a midpoint, relative to the
 // result: the doubles nearest log((k + 1/2) 2^-1074) for sampled k.
 const uint64_t kExpSubnormalNearMidpoints[] = {
-    0xc086ce133f9cff09, 0xc086311b60f3ea85, 0xc0866be94434d3c3,
-    0xc08623ac9bff45cd, 0xc086babb77f0ccc2, 0xc086b2c2316e26bf,
-    0xc0865b35c0bac8e2, 0xc0867ecf2dbe18f6, 0xc086ec4f009ffa9d,
-    0xc086c673acb37b9e,
+    0xc086ce133f9cff09, 0xc086311b60f3ea85, 0xc0866be94434d3c3, 0xc08623ac9bff45cd,
+    0xc086babb77f0ccc2, 0xc086b2c2316e26bf, 0xc0865b35c0bac8e2, 0xc0867ecf2dbe18f6,
+    0xc086ec4f009ffa9d, 0xc086c673acb37b9e,
 };
 
 // The arguments a large random run of the fast path declines, and the
 // structured hard cases, which go to the accurate path.
 TEST(ExpLogComplete, ArgumentsTheFastPathDeclines) {
-  constexpr uint64_t kSeed = 0xC1;
-  for (const CompleteFunction& c : kComplete) {
-    std::vector<double> hard;
-    double ignored = 0.0;
-    for (double x : uniform(kSeed, 400000, c.hardLo, c.hardHi))
-      if (!c.fast.fast(x, ignored)) hard.push_back(x);
-    const size_t found = hard.size();
-    for (double x : around(1.0, 64)) hard.push_back(x);      // log(1 + z) ~ z - z^2/2
-    for (double x : around(0x1p-26, 64)) hard.push_back(x);  // exp(z) ~ 1 + z + z^2/2
-    for (double x : around(-0x1p-26, 64)) hard.push_back(x);
-    if (c.f == kavrix::cr::exp) {
-      for (uint64_t bits : kExpSubnormalNearMidpoints) hard.push_back(std::bit_cast<double>(bits));
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0xC1;
+    for (const CompleteFunction& c : kComplete) {
+      std::vector<double> hard;
+      double ignored = 0.0;
+      for (double x : uniform(kSeed, 400000, c.hardLo, c.hardHi))
+        if (!(b.fns->*c.fast.fast)(x, ignored)) hard.push_back(x);
+      const size_t found = hard.size();
+      for (double x : around(1.0, 64)) hard.push_back(x);      // log(1 + z) ~ z - z^2/2
+      for (double x : around(0x1p-26, 64)) hard.push_back(x);  // exp(z) ~ 1 + z + z^2/2
+      for (double x : around(-0x1p-26, 64)) hard.push_back(x);
+      if (c.fast.fast == &isa::ExpLog::fastExp) {
+        for (uint64_t bits : kExpSubnormalNearMidpoints)
+          hard.push_back(std::bit_cast<double>(bits));
+      }
+      EXPECT_GT(found, 0u) << c.fast.name << ": nothing declined, the test shows nothing";
+      EXPECT_EQ(joined(mismatches(c.fast.name, b.fns->*c.fast.complete, c.fast.reference, hard)),
+                "");
     }
-    EXPECT_GT(found, 0u) << c.fast.name << ": nothing declined, the test shows nothing";
-    EXPECT_EQ(joined(mismatches(c.fast.name, c.f, c.fast.reference, hard)), "");
   }
 }
 
 TEST(PowComplete, SpecialRandomEverydayAndDeclinedPairs) {
-  constexpr uint64_t kSeed = 0xC2;
-  std::vector<double> vs = specialValues();
-  for (double v : {-2.0, -0.5, 3.0, -3.0, 0.25, 1.5, 0x1p53, 1e300, 1e-310}) vs.push_back(v);
-  std::vector<double> xs, ys;
-  for (double x : vs)
-    for (double y : vs) {
-      xs.push_back(x);
-      ys.push_back(y);
+  for (const Build& b : builds()) {
+    constexpr uint64_t kSeed = 0xC2;
+    std::vector<double> vs = specialValues();
+    for (double v : {-2.0, -0.5, 3.0, -3.0, 0.25, 1.5, 0x1p53, 1e300, 1e-310}) vs.push_back(v);
+    std::vector<double> xs, ys;
+    for (double x : vs)
+      for (double y : vs) {
+        xs.push_back(x);
+        ys.push_back(y);
+      }
+    const std::vector<double> bx = randomBitsList(kSeed, 4000),
+                              by = randomBitsList(kSeed + 1, 4000);
+    xs.insert(xs.end(), bx.begin(), bx.end());
+    ys.insert(ys.end(), by.begin(), by.end());
+    // Everyday pairs, and those of a larger run the fast path declines.
+    const std::vector<double> ex = uniform(kSeed, 300000, 0.0, 100.0),
+                              ey = uniform(kSeed + 1, 300000, -20.0, 20.0);
+    size_t declined = 0;
+    double ignored = 0.0;
+    for (size_t i = 0; i < ex.size(); ++i) {
+      if (i < 4000 || !b.fns->fastPow(ex[i], ey[i], ignored)) {
+        xs.push_back(ex[i]);
+        ys.push_back(ey[i]);
+        declined += i >= 4000;
+      }
     }
-  const std::vector<double> bx = randomBitsList(kSeed, 4000), by = randomBitsList(kSeed + 1, 4000);
-  xs.insert(xs.end(), bx.begin(), bx.end());
-  ys.insert(ys.end(), by.begin(), by.end());
-  // Everyday pairs, and those of a larger run the fast path declines.
-  const std::vector<double> ex = uniform(kSeed, 300000, 0.0, 100.0),
-                            ey = uniform(kSeed + 1, 300000, -20.0, 20.0);
-  size_t declined = 0;
-  double ignored = 0.0;
-  for (size_t i = 0; i < ex.size(); ++i) {
-    if (i < 4000 || !kavrix::cr::fastPow(ex[i], ey[i], ignored)) {
-      xs.push_back(ex[i]);
-      ys.push_back(ey[i]);
-      declined += i >= 4000;
-    }
+    EXPECT_GT(declined, 0u);
+    // Exact midpoints: odd m with m^3 of 54 bits, 2^-1075.
+    for (double m : {262143.0, -262143.0, 208065.0, 230001.0})
+      for (double scale : {1.0, 0x1p-300, 0x1p200}) {
+        xs.push_back(m * scale);
+        ys.push_back(3.0);
+      }
+    xs.push_back(2.0);
+    ys.push_back(-1075.0);
+    xs.push_back(9743.0);
+    ys.push_back(4.0);
+    EXPECT_EQ(joined(mismatches("pow", b.fns->pow, mpfr_pow, xs, ys)), "");
   }
-  EXPECT_GT(declined, 0u);
-  // Exact midpoints: odd m with m^3 of 54 bits, 2^-1075.
-  for (double m : {262143.0, -262143.0, 208065.0, 230001.0})
-    for (double scale : {1.0, 0x1p-300, 0x1p200}) {
-      xs.push_back(m * scale);
-      ys.push_back(3.0);
-    }
-  xs.push_back(2.0);
-  ys.push_back(-1075.0);
-  xs.push_back(9743.0);
-  ys.push_back(4.0);
-  EXPECT_EQ(joined(mismatches("pow", kavrix::cr::pow, mpfr_pow, xs, ys)), "");
 }
 
 // The kernels against MPFR: each one's error stays within the bound its
@@ -507,10 +554,6 @@ class KernelBounds : public ::testing::Test {
     worst_ = 0;
   }
 
-  static kavrix::cr::LogReduced reduce(double x) {
-    const uint64_t bits = bitsOf(x);
-    return kavrix::cr::reduceLog(static_cast<int>(bits >> 52) - 1023, bits & 0x000FFFFFFFFFFFFFu);
-  }
   // Normal doubles spread over every exponent and crowded around 1.
   static std::vector<double> logArguments(uint64_t seed) {
     std::vector<double> xs = logUniform(seed, 30000, -1021.0, 1023.0);
@@ -525,64 +568,71 @@ class KernelBounds : public ::testing::Test {
 
 TEST_F(KernelBounds, LogQuickStep) {
   constexpr double u = 0x1p-53;
-  for (double x : logArguments(0x10A)) {
-    const kavrix::cr::LogQuick q = kavrix::cr::logQuick(reduce(x));
-    setLog(x);
-    const double logx = std::fabs(mpfr_get_d(exact_, MPFR_RNDN));
-    record("quick log", x, distance(q.parts.hi, q.parts.lo, q.parts.tail),
-           1.6 * u * q.rr + 0x1p-81 * logx);
+  for (const Build& b : builds()) {
+    for (double x : logArguments(0x10A)) {
+      const KernelParts q = b.kernels->logQuick(x);
+      setLog(x);
+      const double logx = std::fabs(mpfr_get_d(exact_, MPFR_RNDN));
+      record("quick log", x, distance(q.hi, q.lo, q.tail), 1.6 * u * q.rr + 0x1p-81 * logx);
+    }
+    report((std::string(b.name) + " log, quick step").c_str());
   }
-  report("log, quick step");
 }
 
 TEST_F(KernelBounds, LogPreciseStep) {
-  for (double x : logArguments(0x10B)) {
-    const kavrix::cr::LogParts p = kavrix::cr::logPrecise(reduce(x));
-    setLog(x);
-    const double logx = std::fabs(mpfr_get_d(exact_, MPFR_RNDN));
-    const double error = distance(p.hi, p.lo, p.tail);
-    record("precise log, relative", x, error, 0x1.87p-71 * logx);  // 2^-70.39
-    EXPECT_LE(error, 0x1.6ap-51 * std::fabs(p.tail) + 0x1p-81 * logx)
-        << std::hexfloat << x;  // 2^-50.5
-    EXPECT_LE(logx, (1.0 + 0x1p-6) * p.size) << std::hexfloat << x;
-    EXPECT_LE(std::fabs(p.lo + p.tail), 0x1.6ap-20 * std::fabs(p.hi))
-        << std::hexfloat << x;  // 2^-19.5
+  for (const Build& b : builds()) {
+    for (double x : logArguments(0x10B)) {
+      const KernelParts p = b.kernels->logPrecise(x);
+      setLog(x);
+      const double logx = std::fabs(mpfr_get_d(exact_, MPFR_RNDN));
+      const double error = distance(p.hi, p.lo, p.tail);
+      record("precise log, relative", x, error, 0x1.87p-71 * logx);  // 2^-70.39
+      EXPECT_LE(error, 0x1.6ap-51 * std::fabs(p.tail) + 0x1p-81 * logx)
+          << b.name << " " << std::hexfloat << x;  // 2^-50.5
+      EXPECT_LE(logx, (1.0 + 0x1p-6) * p.size) << b.name << " " << std::hexfloat << x;
+      EXPECT_LE(std::fabs(p.lo + p.tail), 0x1.6ap-20 * std::fabs(p.hi))
+          << b.name << " " << std::hexfloat << x;  // 2^-19.5
+    }
+    report((std::string(b.name) + " log, precise step").c_str());
   }
-  report("log, precise step");
 }
 
-// exp(zh + zl) = 2^e (hi + lo) within 2^-69.04 hi, without and with a low part.
+// exp(zh + zl) = 2^e (hi + lo) within 2^-68.95 hi, without and with a low
+// part.
 TEST_F(KernelBounds, Exponential) {
-  std::mt19937_64 rng(randomSeed(0xE6));
-  const std::vector<double> zs = uniform(0xE6, 60000, -745.0, 709.7);
-  for (size_t i = 0; i < zs.size(); ++i) {
-    const double zh = zs[i];
-    const double zl = i % 2 ? 0.0 : randomIn(rng, -0.5, 0.5) * (std::nextafter(zh, kInf) - zh);
-    const kavrix::cr::ExpParts p =
-        zl == 0.0 ? kavrix::cr::expKernel<false>(zh, 0.0) : kavrix::cr::expKernel<true>(zh, zl);
-    mpfr_set_d(exact_, zh, MPFR_RNDN);
-    mpfr_add_d(exact_, exact_, zl, MPFR_RNDN);
-    mpfr_exp(exact_, exact_, MPFR_RNDN);
-    mpfr_mul_2si(exact_, exact_, -p.exponent, MPFR_RNDN);
-    record("exp kernel", zh, distance(p.hi, p.lo, 0.0), 0x1.f2p-70 * p.hi);  // 2^-69.04
+  for (const Build& b : builds()) {
+    std::mt19937_64 rng(randomSeed(0xE6));
+    const std::vector<double> zs = uniform(0xE6, 60000, -745.0, 709.7);
+    for (size_t i = 0; i < zs.size(); ++i) {
+      const double zh = zs[i];
+      const double zl = i % 2 ? 0.0 : randomIn(rng, -0.5, 0.5) * (std::nextafter(zh, kInf) - zh);
+      const KernelParts p = b.kernels->exp(zh, zl);
+      mpfr_set_d(exact_, zh, MPFR_RNDN);
+      mpfr_add_d(exact_, exact_, zl, MPFR_RNDN);
+      mpfr_exp(exact_, exact_, MPFR_RNDN);
+      mpfr_mul_2si(exact_, exact_, -p.exponent, MPFR_RNDN);
+      record("exp kernel", zh, distance(p.hi, p.lo, 0.0), 0x1.0bp-69 * p.hi);  // 2^-68.95
+    }
+    report((std::string(b.name) + " exp kernel").c_str());
   }
-  report("exp kernel");
 }
 
 // y log x for pow within the bound it gives, for everyday and large y.
 TEST_F(KernelBounds, PowExponent) {
-  std::mt19937_64 rng(randomSeed(0x91));
-  for (size_t i = 0; i < randomCount(40000); ++i) {
-    const bool nearOne = i % 2;
-    const double x = nearOne ? 1.0 + randomIn(rng, -1e-3, 1e-3) : randomIn(rng, 1e-3, 100.0);
-    const double y =
-        nearOne ? randomIn(rng, -700.0, 700.0) / std::log(x) : randomIn(rng, -20.0, 20.0);
-    const kavrix::cr::YLogX z = kavrix::cr::yLogX(reduce(x), y);
-    setLog(x);
-    mpfr_mul_d(exact_, exact_, y, MPFR_RNDN);
-    record("y log x", x, distance(z.z.hi, z.z.lo, 0.0), z.err);
+  for (const Build& b : builds()) {
+    std::mt19937_64 rng(randomSeed(0x91));
+    for (size_t i = 0; i < randomCount(40000); ++i) {
+      const bool nearOne = i % 2;
+      const double x = nearOne ? 1.0 + randomIn(rng, -1e-3, 1e-3) : randomIn(rng, 1e-3, 100.0);
+      const double y =
+          nearOne ? randomIn(rng, -700.0, 700.0) / std::log(x) : randomIn(rng, -20.0, 20.0);
+      const KernelParts z = b.kernels->yLogX(x, y);
+      setLog(x);
+      mpfr_mul_d(exact_, exact_, y, MPFR_RNDN);
+      record("y log x", x, distance(z.hi, z.lo, 0.0), z.err);
+    }
+    report((std::string(b.name) + " y log x").c_str());
   }
-  report("y log x");
 }
 
 }  // namespace
