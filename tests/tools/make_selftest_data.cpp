@@ -424,6 +424,14 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < block.cases.size(); ++k) {
       auto& c = block.cases[k];
       c = report.actual.nodes[b].cases[k];
+      if (hostsim::anyNaN(block)) {
+        // Any NaN matches there: one stored NaN keeps the file the same for
+        // every compiler's build.
+        for (auto& output : c.outputs)
+          if (output && output->type != KX_TYPE_INTEGER)
+            for (double& x : output->v)
+              if (x != x) x = fromBits(hostsim::kCanonicalNaN);
+      }
       if (exact == nullptr) continue;
       const uint64_t want = mpfrBits(*exact, block, c);
       uint64_t got = 0;
