@@ -186,7 +186,11 @@ Value drawValue(std::mt19937_64& rng, int32_t type, const std::vector<double>& s
     v.type = type;
     return v;
   }
-  Value v = Value::vector(uniform(rng, -10, 10), uniform(rng, -10, 10), uniform(rng, -10, 10));
+  // One draw a statement: the order of a call's arguments is the compiler's.
+  const double x = uniform(rng, -10, 10);
+  const double y = uniform(rng, -10, 10);
+  const double z = uniform(rng, -10, 10);
+  Value v = Value::vector(x, y, z);
   v.type = type;
   return v;
 }
