@@ -9,8 +9,6 @@ namespace kavrix {
 
 namespace {
 
-constexpr char kOutOfMemory[] = "err";
-
 void* alignedAllocate(size_t alignment, size_t size) {
 #ifdef _WIN32
   return _aligned_malloc(size, alignment);

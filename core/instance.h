@@ -96,7 +96,10 @@ struct Port {
 inline constexpr Port in(int32_t type, const char* name) { return {Port::In, type, name}; }
 inline constexpr Port out(int32_t type, const char* name) { return {Port::Out, type, name}; }
 
-// A zeroed, 16-byte aligned record; null after storing "err" in the slot.
+// The error text a create stores when memory runs out.
+inline constexpr char kOutOfMemory[] = "err";
+
+// A zeroed, 16-byte aligned record; null after storing kOutOfMemory in the slot.
 NodeInstance* allocInstance(const char** errorSlot);
 
 // The common create steps after the defaults: store the node, set its

@@ -94,7 +94,14 @@ int32_t activateNodeType(const NodeType& type, const RowEntries& entries, KxGlob
       return KX_ACTIVATE_OK;
     }
     case Wiring::Logic: {
+      // A kind past the last logic type is refused with the code of a
+      // missing service, 2, as the published activation answers it: a host
+      // knows no other refusal of a node type.
+      static_assert(KX_ACTIVATE_NO_SERVICE == 2);
       if (type.kind > kLastLogicType) return KX_ACTIVATE_NO_SERVICE;
+      // The published logic activation fills these slots before it asks
+      // for the node services, so a host that refuses one still finds them
+      // set; hosts may rely on that, so the order stays.
       record->inst->priv = kindParam(type);
       record->inst->create = type.create;
       record->evaluate = entries.evaluate;

@@ -117,7 +117,7 @@ Graph everyNode() {
     g.feeds.push_back(std::move(feeds));
     for (const auto& output : node->outputs) {
       g.outputs.push_back(output.get());
-      g.names.push_back(std::string(row.server) + "." + output->name);
+      g.names.push_back(std::string(row.server) + "." + std::string(output->name));
     }
   }
   return g;
@@ -302,7 +302,7 @@ TEST(FpState, EveryOtherCallbackLeavesTheHostsState) {
                                                     Value::scalar(kNoFloat));
                                   }
                                   if (!node->inputs.empty()) {
-                                    kxtest::feed(*host, node, node->inputs[0]->name.c_str(),
+                                    kxtest::feed(*host, node, std::string(node->inputs[0]->name).c_str(),
                                                  inputValue(node->inputs[0]->type, 0, 0));
                                   }
                                   std::string error;

@@ -466,7 +466,7 @@ TEST(HostNodes, DestroyBreaksBothSidesAndCallsDestroy) {
   ASSERT_TRUE(host->connect(middle, "Out", last, "In", &error));
   EXPECT_EQ(kxtest::scalarOut(*host, last), 3.0);
   host->destroyNode(middle);
-  EXPECT_TRUE(source->outputs[0]->targets.empty());
+  EXPECT_TRUE(source->outputs[0]->feedsNothing());
   EXPECT_EQ(last->input("In")->source, nullptr);
   EXPECT_EQ(host->inputEvents(last->input("In")).back().first, hostsim::kInputDisconnected);
   EXPECT_EQ(kxtest::scalarOut(*host, last), 0.0);

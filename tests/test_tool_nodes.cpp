@@ -62,7 +62,7 @@ TEST(ToolConversion, UnconnectedSplitGivesZeroEverywhere) {
     Node* node = kxtest::make(*host, server);
     ASSERT_NE(node, nullptr);
     for (const auto& output : node->outputs) {
-      const double value = kxtest::scalarOut(*host, node, output->name.c_str());
+      const double value = kxtest::scalarOut(*host, node, std::string(output->name).c_str());
       EXPECT_TRUE(sameBits(value, 0.0)) << server << " " << output->name << " " << value;
     }
   }

@@ -218,7 +218,7 @@ bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions
   }
   if (output->type != KX_TYPE_SCALAR && output->type != KX_TYPE_VECTOR &&
       output->type != KX_TYPE_COLOR) {
-    *error = "output " + output->name + " is not a scalar, vector or colour";
+    *error = "output " + std::string(output->name) + " is not a scalar, vector or colour";
     return false;
   }
   Job job;

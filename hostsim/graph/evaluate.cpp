@@ -23,8 +23,10 @@ constexpr uint32_t kValueMagic = 0x4B585648u;    // "KXVH"
 // Above this many nodes a sample runs on a thread with a large stack.
 constexpr size_t kInlineNodeLimit = 1000;
 
+// 32-bit stamps keep an entry at 40 bytes; a cache whose stamp wraps
+// starts over (nextStamp).
 struct CacheEntry {
-  uint64_t stamp = 0;
+  uint32_t stamp = 0;
   bool done = false;
   bool set = false;  // the module set this output
   Value value;
@@ -32,8 +34,18 @@ struct CacheEntry {
 
 struct CacheBuffer {
   std::vector<CacheEntry> entries;
-  uint64_t stamp = 0;
+  uint32_t stamp = 0;
 };
+
+// The stamp of a cache's next sample, never 0 (a fresh entry's): when the
+// count wraps, every entry is marked fresh first.
+uint32_t nextStamp(uint32_t* stamp, std::vector<CacheEntry>& entries) {
+  if (++*stamp == 0) {
+    for (CacheEntry& entry : entries) entry.stamp = 0;
+    *stamp = 1;
+  }
+  return *stamp;
+}
 
 // The caches of the samples running on this thread, innermost last.
 struct CachePool {
@@ -80,7 +92,7 @@ struct SampleContext {
   const SampleContext* self = this;
   const Graph::Impl* host = nullptr;
   CacheEntry* entries = nullptr;  // one per output slot of the host
-  uint64_t stamp = 0;
+  uint32_t stamp = 0;
   const SpotGeometry* spot = nullptr;  // null where no surface is sampled
   SampleCounts* counts = nullptr;      // a sampler's, or null for the host's shared counts
   unsigned char unused[KX_NODAL_ACCESS_SIZE] = {};
@@ -95,8 +107,7 @@ struct ValueSlot {
   uint32_t magic = kValueMagic;
   int32_t type = KX_TYPE_SCALAR;
   SampleContext* context = nullptr;  // of the evaluate it was handed to
-  Value* value = nullptr;
-  bool* set = nullptr;
+  CacheEntry* entry = nullptr;       // its value, and whether the module set it
 };
 
 }  // namespace
@@ -114,7 +125,7 @@ class Sample {
     ++pool.depth;  // only once nothing can fail, as the destructor gives it back
     context_.host = host;
     context_.entries = buffer->entries.data();
-    context_.stamp = ++buffer->stamp;
+    context_.stamp = nextStamp(&buffer->stamp, buffer->entries);
   }
   ~Sample() { --threadCachePool().depth; }
   Sample(const Sample&) = delete;
@@ -126,19 +137,19 @@ class Sample {
   SampleContext context_;
 };
 
-// Calls the module's evaluate for `output` into `value` and `set`; the
-// value stays zero when the module does not set it.
+// Calls the module's evaluate for `output` into the entry's value and set;
+// the value stays zero when the module does not set it. The slot is on the
+// stack once per node of a chain, so it holds one pointer for both.
 [[gnu::always_inline]] inline void runEvaluate(SampleContext& context, Node* node,
-                                               KxOutputID requested, int32_t type, Value* value,
-                                               bool* set) {
-  *value = Value{};
-  value->type = type;
-  *set = false;
+                                               KxOutputID requested, int32_t type,
+                                               CacheEntry* entry) {
+  entry->value = Value{};
+  entry->value.type = type;
+  entry->set = false;
   ValueSlot slot;
   slot.type = type;
   slot.context = &context;
-  slot.value = value;
-  slot.set = set;
+  slot.entry = entry;
   if (node->handler.evaluate == nullptr) return;
   if (context.counts != nullptr) {
     ++context.counts->evaluations;
@@ -164,6 +175,16 @@ Value spotValue(const SpotGeometry* spot, const Output* output) {
   }
 }
 
+// A host node's value into its entry. Out of entryOf, whose frame nests once
+// per node of a chain, so that the value made here is not on the stack there.
+[[gnu::noinline]] void hostNodeValue(const SampleContext& context, const Output* output,
+                                     CacheEntry* entry) {
+  const Node* node = output->node;
+  entry->value =
+      node->spot ? spotValue(context.spot, output) : convert(*node->constantValue, output->type);
+  entry->set = true;
+}
+
 // The value of `output` in `context`, with whether it was delivered.
 [[gnu::always_inline]] inline CacheEntry& entryOf(SampleContext& context, Output* output) {
   CacheEntry& entry = context.entries[output->slot];
@@ -172,11 +193,9 @@ Value spotValue(const SpotGeometry* spot, const Output* output) {
   entry.done = false;
   Node* node = output->node;
   if (node->constant) {
-    entry.value =
-        node->spot ? spotValue(context.spot, output) : convert(node->constantValue, output->type);
-    entry.set = true;
+    hostNodeValue(context, output, &entry);
   } else {
-    runEvaluate(context, node, output, output->type, &entry.value, &entry.set);
+    runEvaluate(context, node, output, output->type, &entry);
   }
   entry.done = true;
   return entry;
@@ -313,13 +332,13 @@ void outputSetValue(KxValueHandle handle, const void* data) noexcept {
   SampleContext* context = slot->context;
   if (samplerFastPath(context)) {
     ++context->counts->serviceCalls;
-    readInto(slot->value, slot->type, data);
-    *slot->set = true;
+    readInto(&slot->entry->value, slot->type, data);
+    slot->entry->set = true;
     return;
   }
   serviceCall(const_cast<Graph::Impl*>(context->host), false, [&] {
-    readInto(slot->value, slot->type, data);
-    *slot->set = true;
+    readInto(&slot->entry->value, slot->type, data);
+    slot->entry->set = true;
     return true;
   });
 }
@@ -386,10 +405,9 @@ void requestBody(void* argument) {
   auto* call = static_cast<RequestCall*>(argument);
   runSample(&call->result, [call] {
     Sample sample(call->host);
-    Value value;
-    bool set = false;
-    runEvaluate(sample.context(), call->node, call->requested, call->type, &value, &set);
-    if (set) call->result = value;
+    CacheEntry entry;
+    runEvaluate(sample.context(), call->node, call->requested, call->type, &entry);
+    if (entry.set) call->result = entry.value;
   });
 }
 
@@ -504,7 +522,7 @@ bool Sampler::sample(const Output* output, const SpotGeometry* spot, Value* valu
       state.makePlan(output);
     }
     state.context.spot = spot;
-    ++state.context.stamp;
+    nextStamp(&state.context.stamp, state.entries);
     // Sources first: every input a module evaluate reads is then in the
     // cache, so no evaluate nests inside another.
     for (Output* step : state.plan) entryOf(state.context, step);

@@ -160,7 +160,6 @@ int32_t Graph::activateInterface(std::string_view server, KxNodeInterface& recor
 std::unique_ptr<Node> Graph::Impl::makeNode() {
   auto node = std::make_unique<Node>();
   node->host = self;
-  node->serial = nextSerial++;
   node->handler.inst = &noCallbacks.inst;
   node->handler.item = &node->itemRecord;
   node->handler.rend = &noCallbacks.rend;
@@ -202,7 +201,7 @@ void Graph::Impl::keepCallbacks(const ServerInfo& info, Node* node) {
 }
 
 bool Graph::Impl::activateAndCreate(const ServerInfo& info, Node* node, std::string* error) {
-  const std::string& name = node->server;
+  const std::string name(node->server);
   const uint64_t failuresBefore = threadServiceFailures();
   activation = Callbacks{};
   node->handler.inst = &activation.inst;
@@ -250,7 +249,7 @@ Node* Graph::createNode(std::string_view server, std::string* error) {
     return nullptr;
   }
   std::unique_ptr<Node> node = impl_->makeNode();
-  node->server = name;
+  node->server = info->name;
   roomForOneMore(impl_->nodes);  // so keeping the node cannot fail
   bool made = false;
   try {
@@ -269,7 +268,7 @@ Node* Graph::createNode(std::string_view server, std::string* error) {
 Node* Graph::createConstant(const Value& value) {
   std::unique_ptr<Node> node = impl_->makeNode();
   node->constant = true;
-  node->constantValue = value;
+  node->constantValue = std::make_unique<Value>(value);
   auto output = std::make_unique<Output>();
   output->node = node.get();
   output->type = value.type;
@@ -297,7 +296,7 @@ Node* Graph::createSpot() {
   for (const auto& port : kOutputs) {
     auto output = std::make_unique<Output>();
     output->node = node.get();
-    output->index = node->outputs.size();
+    output->index = uint32_t(node->outputs.size());
     output->type = port.type;
     output->name = port.name;
     output->slot = impl_->takeOutputSlot();
@@ -308,7 +307,7 @@ Node* Graph::createSpot() {
 
 void Graph::setConstant(Node* node, const Value& value) {
   if (node == nullptr || !node->constant || node->spot) return;
-  node->constantValue = convert(value, node->outputs.front()->type);
+  *node->constantValue = convert(value, node->outputs.front()->type);
 }
 
 Node* Graph::copyNode(Node* source, std::string* error) {
@@ -319,12 +318,12 @@ Node* Graph::copyNode(Node* source, std::string* error) {
     return nullptr;
   }
   if (source->spot) return createSpot();
-  if (source->constant) return createConstant(source->constantValue);
+  if (source->constant) return createConstant(*source->constantValue);
   Node* node = createNode(source->server, error);
   if (node == nullptr) return nullptr;
   if (node->handler.inst->copy != nullptr) {
     if (const char* text = node->handler.inst->copy(node->instance, source->instance)) {
-      *error = source->server + ": copy failed: " + text;
+      *error = std::string(source->server) + ": copy failed: " + text;
       destroyNode(node);
       return nullptr;
     }
@@ -341,7 +340,10 @@ void Graph::destroyNode(Node* node) {
     }
   }
   for (auto& output : node->outputs) {
-    const std::vector<Input*> targets = output->targets;
+    // As they are now: an event callback may connect others.
+    std::vector<Input*> targets;
+    for (Input* target = output->firstTarget; target != nullptr; target = target->nextTarget)
+      targets.push_back(target);
     for (Input* target : targets) {
       impl_->unlink(target);
       impl_->fireInputEvent(target, kInputDisconnected);
@@ -375,8 +377,12 @@ void Graph::Impl::fireInputEvent(Input* input, int32_t event) {
 void Graph::Impl::unlink(Input* input) {
   Output* source = input->source;
   if (source == nullptr) return;
-  auto& targets = source->targets;
-  targets.erase(std::remove(targets.begin(), targets.end(), input), targets.end());
+  Input* previous = nullptr;
+  for (Input* target = source->firstTarget; target != input; target = target->nextTarget)
+    previous = target;
+  (previous != nullptr ? previous->nextTarget : source->firstTarget) = input->nextTarget;
+  if (source->lastTarget == input) source->lastTarget = previous;
+  input->nextTarget = nullptr;
   input->source = nullptr;
   ++graphVersion;
 }
@@ -402,7 +408,7 @@ bool closesLoop(Node* from, Node* to) {
     }
     Node* d = down[downAt++];
     for (const auto& output : d->outputs) {
-      for (Input* target : output->targets) {
+      for (Input* target = output->firstTarget; target != nullptr; target = target->nextTarget) {
         Node* next = target->node;
         if (next == from) return true;
         if (seenDown.insert(next).second) down.push_back(next);
@@ -412,7 +418,7 @@ bool closesLoop(Node* from, Node* to) {
   return false;
 }
 
-std::string portText(const std::string& name, int32_t type) {
+std::string portText(std::string_view name, int32_t type) {
   return inQuotes(name) + " (type " + std::to_string(type) + ")";
 }
 
@@ -445,7 +451,8 @@ bool Graph::connect(Output* from, Input* to, std::string* error) {
     impl_->fireInputEvent(to, kInputDisconnected);
   }
   to->source = from;
-  from->targets.push_back(to);
+  (from->lastTarget != nullptr ? from->lastTarget->nextTarget : from->firstTarget) = to;
+  from->lastTarget = to;
   ++impl_->graphVersion;
   impl_->fireInputEvent(to, kInputConnected);
   return true;

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "hostsim/common/fp_state.h"
@@ -58,6 +59,12 @@ struct Graph::Impl {
   std::vector<std::pair<std::string, void*>> offered;
 
   std::vector<std::unique_ptr<Node>> nodes;
+  // One copy of each port name: a port holds a view of it, not a string.
+  std::unordered_set<std::string> portNames;
+  std::string_view keepName(const char* name) {
+    if (name == nullptr) return {};
+    return *portNames.emplace(name).first;
+  }
 
   // The instance and render callbacks an activation installed, each distinct
   // pair kept once: a node holds pointers to them, not copies.
@@ -71,7 +78,6 @@ struct Graph::Impl {
   std::unordered_map<const ServerInfo*, std::vector<const Callbacks*>> callbacksOf;
   // Points the node's handler at the kept copy of `activation`.
   void keepCallbacks(const ServerInfo& info, Node* node);
-  uint64_t nextSerial = 1;
   size_t outputSlots = 0;               // entries a sample's value cache needs
   uint64_t graphVersion = 0;            // changes with every connection made or broken
   std::vector<size_t> freeOutputSlots;  // of destroyed nodes, reused first

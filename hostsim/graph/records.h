@@ -42,17 +42,21 @@ enum InputEvent : int32_t { kInputConnected = 1, kInputDisconnected = 2 };
 struct Node;
 struct Output;
 
+// A port's name is the graph's one copy of that name (Graph::Impl::keepName);
+// an output's targets are a list through the inputs it feeds.
 struct Input {
   Node* node = nullptr;
-  size_t index = 0;
-  int32_t type = 0;
+  uint32_t index : 31 = 0;
   // Input-evaluate answers 0 and leaves the destination as it was, as a host
   // does for a connected input whose source could not be evaluated; the
-  // sample itself goes on (a test hook).
-  bool failsEvaluation = false;
-  std::string name;
+  // sample itself goes on (a test hook). A bit beside the index keeps the
+  // record at 56 bytes.
+  uint32_t failsEvaluation : 1 = 0;
+  int32_t type = 0;
+  std::string_view name;
   KxInputEventFunc event = nullptr;
-  Output* source = nullptr;  // connected output, or null
+  Output* source = nullptr;     // connected output, or null
+  Input* nextTarget = nullptr;  // the next input `source` feeds, in connection order
 };
 
 // The (event, type) of every input event fired at one input.
@@ -60,38 +64,41 @@ using InputEvents = std::vector<std::pair<int32_t, int32_t>>;
 
 struct Output {
   Node* node = nullptr;
-  size_t index = 0;
+  uint32_t index = 0;
   int32_t type = 0;
-  std::string name;
-  std::vector<Input*> targets;  // inputs it feeds, in connection order
-  size_t slot = 0;              // index of its entry in a sample's value cache
+  std::string_view name;
+  Input* firstTarget = nullptr;  // the inputs it feeds, in connection order
+  Input* lastTarget = nullptr;
+  size_t slot = 0;  // index of its entry in a sample's value cache
+
+  bool feedsNothing() const { return firstTarget == nullptr; }
 };
 
 // The outputs of a spot node, in order: Position and Normal (vectors), U and
 // V (scalars).
 enum SpotOutput : size_t { kSpotPosition = 0, kSpotNormal = 1, kSpotU = 2, kSpotV = 3 };
 
+// Its fields are ordered for size: a large scene holds one per node.
 struct Node {
   Graph* host = nullptr;
-  uint64_t serial = 0;  // unique per host
-  std::string server;   // server name, or "" for a host node
-  bool constant = false;  // a host node: a constant, or a spot when `spot` is set
-  bool spot = false;      // the sample's surface geometry (Sampler); 0 where none
-  Value constantValue;  // for host constants
+  std::string_view server;  // the module's name of its server, or "" for a host node
 
   // handler.inst and handler.rend point at the host's records of what the
   // activation filled in, one for all nodes that got the same callbacks.
   KxNodeHandler handler{};
   KxInstance instance = nullptr;
 
-  int32_t colour[3] = {0, 0, 0};
-  bool colourSet = false;
-  int32_t previewMode = 0;
   std::vector<std::unique_ptr<Input>> inputs;
   std::vector<std::unique_ptr<Output>> outputs;
-  int itemRecord = 0;  // stands for the host's item functions
+  std::unique_ptr<Value> constantValue;  // for host constants
   // Calls of the module's evaluate for this node; safe to read while evaluating.
   std::atomic<uint64_t> evaluateCount{0};
+  int32_t colour[3] = {0, 0, 0};
+  int32_t previewMode = 0;
+  int itemRecord = 0;  // stands for the host's item functions
+  bool colourSet = false;
+  bool constant = false;  // a host node: a constant, or a spot when `spot` is set
+  bool spot = false;      // the sample's surface geometry (Sampler); 0 where none
 
   // The k-th (1-based) port of that name, or null.
   Input* input(std::string_view name, int occurrence = 1) const;

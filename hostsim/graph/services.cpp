@@ -101,9 +101,9 @@ KxInputID inputCreate(KxNodeID id, int32_t type, const char* name,
     if (node == nullptr) return nullptr;
     auto input = std::make_unique<Input>();
     input->node = node;
-    input->index = node->inputs.size();
+    input->index = uint32_t(node->inputs.size());
     input->type = type;
-    input->name = name != nullptr ? name : "";
+    input->name = hostOf(node)->keepName(name);
     input->event = event;
     roomForOneMore(node->inputs);
     logCall(hostOf(node), "inputCreate " + typeAndName(type, name));
@@ -127,9 +127,9 @@ KxOutputID outputCreate(KxNodeID id, int32_t type, const char* name) noexcept {
     Graph::Impl* host = hostOf(node);
     auto output = std::make_unique<Output>();
     output->node = node;
-    output->index = node->outputs.size();
+    output->index = uint32_t(node->outputs.size());
     output->type = type;
-    output->name = name != nullptr ? name : "";
+    output->name = host->keepName(name);
     const bool record = host->options.record;
     std::string line = record ? "outputCreate " + typeAndName(type, name) : std::string();
     roomForOneMore(node->outputs);

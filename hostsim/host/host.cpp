@@ -48,8 +48,7 @@ void Host::releaseDestroyedPanels() {
   panels_->releaseDestroyed();
 }
 
-std::vector<DrawCall> Host::preview(Node* node, int32_t width, int32_t height,
-                                    std::string* error) {
+std::vector<DrawCall> Host::preview(Node* node, int32_t width, int32_t height, std::string* error) {
   return recordPreview(*this, node, width, height, error);
 }
 

@@ -62,9 +62,9 @@ Value zeroOf(int32_t type) {
 bool readNewNode(Host& host, const ServerInfo& handler, NodeTypeInfo* info, std::string* error) {
   Node* node = host.createNode(handler.name, error);
   if (node == nullptr) return false;
-  for (const auto& input : node->inputs) info->inputs.push_back({input->name, input->type, {}, {}});
+  for (const auto& input : node->inputs) info->inputs.push_back({std::string(input->name), input->type, {}, {}});
   for (const auto& output : node->outputs) {
-    info->outputs.push_back({output->name, output->type, host.evaluate(output.get())});
+    info->outputs.push_back({std::string(output->name), output->type, host.evaluate(output.get())});
   }
   info->ownPreview = node->handler.customPreview != nullptr;
   info->saved = host.save(node);

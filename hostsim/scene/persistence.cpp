@@ -174,7 +174,7 @@ Blocks saveBlocks(Graph& graph, Node* node, std::string* error) {
     return std::move(collector.blocks);
   }
   if (error != nullptr) {
-    *error = node->server +
+    *error = std::string(node->server) +
              ": save failed: " + (text != nullptr ? text : "the host could not keep what it wrote");
   }
   return {};
@@ -190,7 +190,7 @@ bool loadBlocks(Graph& graph, Node* node, const Blocks& blocks, std::string* err
   const char* text = node->handler.inst->load(node->instance, &state);
   if (text == nullptr && threadServiceFailures() == failuresBefore) return true;
   if (error != nullptr) {
-    *error = node->server +
+    *error = std::string(node->server) +
              ": load failed: " + (text != nullptr ? text : "a host service failed during it");
   }
   return false;

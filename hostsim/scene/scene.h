@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,17 +133,18 @@ int occurrenceOf(const Node& node, const Output* output);
 
 const char* typeName(int32_t type);  // "colour", "scalar", "vector", "integer"
 
-// Makes the scene's nodes, loads their blocks, connects them and sets the
-// host's frame rate. A node the module refuses to make (its create fails),
-// or that fails to load, is reported in `problems` and left out with its
-// connections and watches;
-// the rest of the scene is still built. On any other failure `error` is
-// "FILE:LINE: message" and the nodes made so far stay on the host.
 // What of the parsed scene the loaded one keeps. A caller that never saves
 // needs no connections (the host holds them), and one that names no node
 // after the build needs no nodes either: they are dropped as the host's
 // records grow, so a large scene needs less memory.
 enum class SceneKept { All, NoConnections, NoNodesOrConnections };
+
+// Makes the scene's nodes, loads their blocks, connects them and sets the
+// host's frame rate. A node the module refuses to make (its create fails),
+// or that fails to load, is reported in `problems` and left out with its
+// connections and watches; the rest of the scene is still built. On any
+// other failure `error` is "FILE:LINE: message" and the nodes made so far
+// stay on the host.
 bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* error,
                 SceneKept kept = SceneKept::All);
 // The scene with every module node's blocks as its save callback writes
@@ -150,6 +152,15 @@ bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* erro
 // whose save fails, with one "FILE:LINE: message" in `problems`.
 Scene captureScene(Graph& host, const LoadedScene& loaded,
                    std::vector<std::string>* problems = nullptr);
+// The same without a copy: the loaded scene's records take the saved blocks
+// (`loaded` keeps its host nodes, not its scene). `saved`, when given, sees
+// each module node as it was read beside the blocks it saved now, before
+// they replace the ones read.
+using SavedBlocks = std::function<void(const SceneNode& read, const Blocks& saved)>;
+Scene captureScene(Graph& host, LoadedScene&& loaded, std::vector<std::string>* problems,
+                   const SavedBlocks& saved = {});
+// What compareScenes says of a node whose blocks became `saved`.
+std::vector<std::string> blockChanges(const SceneNode& node, const Blocks& saved);
 
 // Differences between two scenes, one line each ("node a: block VAL0 ..."),
 // comments and line numbers aside; empty when they are the same.

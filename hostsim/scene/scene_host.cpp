@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -141,7 +142,8 @@ class NameIndex {
   bool sorted_ = true;
 };
 
-// Builds one scene on a host in three passes: nodes, connections, watches.
+// Builds one scene on a host in five passes: the names kept for messages, the
+// connections indexed, then the nodes, the connections, the watches and renders.
 class SceneBuilder {
  public:
   SceneBuilder(Graph& host, Scene scene, LoadedScene* loaded, std::string* error, SceneKept kept)
@@ -508,13 +510,22 @@ bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* erro
 }
 
 Scene captureScene(Graph& host, const LoadedScene& loaded, std::vector<std::string>* problems) {
-  Scene scene = loaded.scene;
+  LoadedScene copy;
+  copy.scene = loaded.scene;
+  copy.nodes = loaded.nodes;
+  return captureScene(host, std::move(copy), problems);
+}
+
+Scene captureScene(Graph& host, LoadedScene&& loaded, std::vector<std::string>* problems,
+                   const SavedBlocks& saved) {
+  Scene scene = std::move(loaded.scene);
   for (size_t k = 0; k < scene.nodes.size(); ++k) {
     SceneNode& node = scene.nodes[k];
     if (node.constant || !loaded.nodes[k]) continue;
     std::string why;
     Blocks blocks = saveBlocks(host, loaded.nodes[k], &why);
     if (why.empty()) {
+      if (saved) saved(node, blocks);
       node.blocks = std::move(blocks);
       continue;
     }
@@ -532,10 +543,10 @@ Scene captureScene(Graph& host, const LoadedScene& loaded, std::vector<std::stri
 namespace {
 
 // A module node's blocks: changed, gone or new, by block id.
-void compareBlocks(const std::string& who, const SceneNode& node, const SceneNode& other,
+void compareBlocks(const std::string& who, const SceneNode& node, const Blocks& otherBlocks,
                    std::vector<std::string>* out) {
   std::map<uint32_t, const Block*> blocks;
-  for (const auto& block : other.blocks) blocks[block.id] = &block;
+  for (const auto& block : otherBlocks) blocks[block.id] = &block;
   for (const auto& block : node.blocks) {
     auto match = blocks.find(block.id);
     if (match == blocks.end()) {
@@ -546,48 +557,77 @@ void compareBlocks(const std::string& who, const SceneNode& node, const SceneNod
       out->push_back(who + "block " + blockText(block) + " became " + blockText(*match->second));
     blocks.erase(match);
   }
-  for (const auto& block : other.blocks)
+  for (const auto& block : otherBlocks)
     if (blocks.count(block.id)) out->push_back(who + "block " + blockText(block) + " is new");
 }
 
-// The nodes, matched by name.
+// The nodes, matched by name, through a sorted list of the other scene's.
 void compareNodes(const Scene& a, const Scene& b, std::vector<std::string>* out) {
-  std::map<std::string, const SceneNode*> others;
-  for (const auto& node : b.nodes) others[node.name] = &node;
+  using Named = std::pair<std::string_view, size_t>;  // name, position in b
+  std::vector<Named> others;
+  others.reserve(b.nodes.size());
+  for (size_t k = 0; k < b.nodes.size(); ++k) others.emplace_back(b.nodes[k].name, k);
+  std::sort(others.begin(), others.end());
+  std::vector<bool> matched(b.nodes.size(), false);
   for (const auto& node : a.nodes) {
-    auto found = others.find(node.name);
-    if (found == others.end()) {
+    auto found = std::lower_bound(others.begin(), others.end(), Named(node.name, 0));
+    while (found != others.end() && found->first == node.name && matched[found->second]) ++found;
+    if (found == others.end() || found->first != node.name) {
       out->push_back("node " + node.name + " is missing");
       continue;
     }
-    const SceneNode& other = *found->second;
-    others.erase(found);
+    matched[found->second] = true;
+    const SceneNode& other = b.nodes[found->second];
     const std::string who = "node " + node.name + ": ";
     if (node.constant != other.constant || node.spot != other.spot ||
         node.server != other.server) {
       out->push_back(who + "kind changed");
     } else if (!node.constant) {
-      compareBlocks(who, node, other, out);
+      compareBlocks(who, node, other.blocks, out);
     } else if (!sameValue(node.value, other.value)) {
       out->push_back(who + "value " + valueText(node.value) + " became " + valueText(other.value));
     }
   }
-  for (const auto& [name, node] : others) out->push_back("node " + name + " is new");
+  for (const auto& [name, k] : others)
+    if (!matched[k]) out->push_back("node " + std::string(name) + " is new");
 }
 
-std::vector<std::string> connectionTexts(const Scene& scene) {
-  std::vector<std::string> list;
-  for (const auto& c : scene.connections) list.push_back(c.from.text() + " -> " + c.to.text());
+std::string connectionText(const SceneConnection& c) {
+  return c.from.text() + " -> " + c.to.text();
+}
+
+// The parts of a connection that its text shows.
+auto connectionKey(const SceneConnection& c) {
+  return std::tie(c.from.node, c.from.port, c.from.occurrence, c.to.node, c.to.port,
+                  c.to.occurrence);
+}
+
+// The connections, through a sorted list of each scene's.
+std::vector<const SceneConnection*> sortedConnections(const Scene& scene) {
+  std::vector<const SceneConnection*> list;
+  list.reserve(scene.connections.size());
+  for (const auto& c : scene.connections) list.push_back(&c);
+  std::sort(list.begin(), list.end(), [](const SceneConnection* x, const SceneConnection* y) {
+    return connectionKey(*x) < connectionKey(*y);
+  });
   return list;
 }
 
+bool contains(const std::vector<const SceneConnection*>& sorted, const SceneConnection& c) {
+  const auto at = std::lower_bound(
+      sorted.begin(), sorted.end(), &c,
+      [](const SceneConnection* x, const SceneConnection* y) {
+        return connectionKey(*x) < connectionKey(*y);
+      });
+  return at != sorted.end() && connectionKey(**at) == connectionKey(c);
+}
+
 void compareConnections(const Scene& a, const Scene& b, std::vector<std::string>* out) {
-  const auto ca = connectionTexts(a), cb = connectionTexts(b);
-  const std::unordered_set<std::string_view> inA(ca.begin(), ca.end()), inB(cb.begin(), cb.end());
-  for (const auto& c : ca)
-    if (!inB.count(c)) out->push_back("connection " + c + " is gone");
-  for (const auto& c : cb)
-    if (!inA.count(c)) out->push_back("connection " + c + " is new");
+  const auto inA = sortedConnections(a), inB = sortedConnections(b);
+  for (const auto& c : a.connections)
+    if (!contains(inB, c)) out->push_back("connection " + connectionText(c) + " is gone");
+  for (const auto& c : b.connections)
+    if (!contains(inA, c)) out->push_back("connection " + connectionText(c) + " is new");
 }
 
 std::vector<std::string> watchTexts(const Scene& scene) {
@@ -603,6 +643,12 @@ std::vector<std::string> renderTexts(const Scene& scene) {
 }
 
 }  // namespace
+
+std::vector<std::string> blockChanges(const SceneNode& node, const Blocks& saved) {
+  std::vector<std::string> out;
+  compareBlocks("node " + node.name + ": ", node, saved, &out);
+  return out;
+}
 
 std::vector<std::string> compareScenes(const Scene& a, const Scene& b) {
   std::vector<std::string> out;

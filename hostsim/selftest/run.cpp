@@ -58,7 +58,7 @@ bool samePorts(const Node& node, const NodeBlock& block, std::string* why) {
   auto describe = [](const auto& ports) {
     std::string out;
     for (const auto& port : ports)
-      out += (out.empty() ? "" : " ") + port->name + ":" + typeLetter(port->type);
+      out += (out.empty() ? "" : " ") + std::string(port->name) + ":" + typeLetter(port->type);
     return out.empty() ? std::string("none") : out;
   };
   auto stored = [](const std::vector<SelftestPort>& ports) {
@@ -182,7 +182,7 @@ class Worker {
       zero.type = input->type;
       Node* constant = host_->createConstant(zero);
       if (!host_->connect(constant->outputs[0].get(), input.get(), &error)) {
-        p.broken = "cannot connect its input " + input->name + ": " + error;
+        p.broken = "cannot connect its input " + std::string(input->name) + ": " + error;
         return &p;
       }
       p.constants.push_back(constant);

@@ -424,7 +424,7 @@ bool resolveOutputs(const Session& session, const std::vector<std::string>& refs
       std::string list;
       std::vector<std::string_view> names;
       for (const auto& o : node->outputs) {
-        list += (list.empty() ? "" : ", ") + o->name;
+        list += (list.empty() ? "" : ", ") + std::string(o->name);
         names.push_back(o->name);
       }
       *error = "node " + hostsim::inQuotes(ref.node) + " has no output " +

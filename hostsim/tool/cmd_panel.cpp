@@ -38,7 +38,7 @@ std::optional<int> openNodePanel(const Args& args, const Session& session, const
   if (*panel != nullptr) return std::nullopt;
   const bool saving = args.has("--save") || args.has("--in-place");
   if (args.has("--set") || args.has("--png") || saving)
-    return runError(path + ": node \"" + name + "\" (" + (*node)->server +
+    return runError(path + ": node \"" + name + "\" (" + std::string((*node)->server) +
                     ") has no option panel to " +
                     (args.has("--set") ? "edit" : saving ? "save" : "draw"));
   std::cout << name << " (" << (*node)->server << "): no option panel\n";
@@ -110,7 +110,7 @@ int runPanel(const std::string& exe, const Args& args) {
   }
   std::cout << name << " (" << node->server << ")\n" << hostsim::panelText(*session->host, panel);
   if (args.has("--png")) {
-    if (const int code = drawPanel(args, *session->host, panel, name + " (" + node->server + ")"))
+    if (const int code = drawPanel(args, *session->host, panel, name + " (" + std::string(node->server) + ")"))
       return code;
   }
   return saving ? saveEdited(args, *session, path, name, before) : kOk;

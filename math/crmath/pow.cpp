@@ -40,6 +40,7 @@ namespace {
 
 constexpr uint64_t kSignBit = 0x8000000000000000u;
 constexpr uint64_t kInfBits = 0x7FF0000000000000u;
+constexpr uint64_t kOneBits = 0x3FF0000000000000u;  // 1.0
 constexpr uint64_t kFractionMask = 0x000FFFFFFFFFFFFFu;
 
 double quiet(double x) {
@@ -101,12 +102,12 @@ bool powSpecial(double x, double y, uint64_t& xBits, bool& negative, double& res
   }
   const bool yNegative = yBits >> 63;
   if (ay == kInfBits) {
-    if (ax == 0x3FF0000000000000u) {  // pow(-1, +-inf) = 1
+    if (ax == kOneBits) {  // pow(-1, +-inf) = 1
       result = 1.0;
       return true;
     }
     // |x| < 1 with +inf and |x| > 1 with -inf vanish; the others overflow.
-    result = (ax < 0x3FF0000000000000u) != yNegative ? 0.0 : fromBits(kInfBits);
+    result = (ax < kOneBits) != yNegative ? 0.0 : fromBits(kInfBits);
     return true;
   }
   const int kind = integerKind(y);
@@ -132,7 +133,7 @@ bool powSpecial(double x, double y, uint64_t& xBits, bool& negative, double& res
       return true;
     }
     negative = kind == 1;
-    if (ax == 0x3FF0000000000000u) {  // pow(-1, integer) = +-1
+    if (ax == kOneBits) {  // pow(-1, integer) = +-1
       result = negative ? -1.0 : 1.0;
       return true;
     }
@@ -142,7 +143,7 @@ bool powSpecial(double x, double y, uint64_t& xBits, bool& negative, double& res
     return true;
   }
   if (ay >= 0x43E0000000000000u) {  // |y| >= 2^63: overflow or zero, y even
-    result = (ax < 0x3FF0000000000000u) != yNegative ? 0.0 : fromBits(kInfBits);
+    result = (ax < kOneBits) != yNegative ? 0.0 : fromBits(kInfBits);
     return true;
   }
   xBits = ax;

@@ -14,8 +14,6 @@ namespace kavrix {
 
 namespace {
 
-constexpr char kOutOfMemory[] = "err";
-
 // A preview switch is on only when it holds exactly 1.
 constexpr int32_t kOn = 1;
 

@@ -108,7 +108,8 @@ void run(FuzzedDataProvider& in) {
   const auto copied = results(host, copy);
   for (size_t k = 0; k < original.size(); ++k)
     KXFUZZ_REQUIRE(kxfuzz::sameValue(original[k], copied[k]),
-                   server + ": output " + node->outputs[k]->name + " of the copy differs");
+                   server + ": output " + std::string(node->outputs[k]->name) +
+                       " of the copy differs");
 
   // A node with one output answers any requested ID with it.
   if (node->outputs.size() == 1) {

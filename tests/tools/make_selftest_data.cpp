@@ -270,8 +270,10 @@ bool makeBlocks(hostsim::Host& host, std::vector<hostsim::NodeBlock>* blocks) {
     block.family = familyOf(server, *node);
     const Exact* exact = exactNode(server.name);
     block.source = exact != nullptr ? "mpfr" : "linux";
-    for (const auto& input : node->inputs) block.inputs.push_back({input->name, input->type});
-    for (const auto& output : node->outputs) block.outputs.push_back({output->name, output->type});
+    for (const auto& input : node->inputs)
+      block.inputs.push_back({std::string(input->name), input->type});
+    for (const auto& output : node->outputs)
+      block.outputs.push_back({std::string(output->name), output->type});
     for (const auto* ports : {&block.inputs, &block.outputs})
       for (const auto& port : *ports)
         if (port.name.find(' ') != std::string::npos) {

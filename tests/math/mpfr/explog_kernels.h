@@ -17,6 +17,7 @@ struct KernelParts {
 
 struct ExpLogKernels {
   KernelParts (*logQuick)(double x);
+  KernelParts (*log2Quick)(double x);
   KernelParts (*logPrecise)(double x);
   KernelParts (*exp)(double zh, double zl);
   KernelParts (*yLogX)(double x, double y);

@@ -593,6 +593,21 @@ TEST_F(KernelBounds, LogQuickStep) {
   }
 }
 
+TEST_F(KernelBounds, Log2QuickStep) {
+  constexpr double u = 0x1p-53;
+  for (const Build& b : builds()) {
+    for (double x : logArguments(0x10C)) {
+      const KernelParts q = b.kernels->log2Quick(x);
+      mpfr_set_d(exact_, x, MPFR_RNDN);
+      mpfr_log2(exact_, exact_, MPFR_RNDN);
+      const double log2x = std::fabs(mpfr_get_d(exact_, MPFR_RNDN));
+      record("quick log2", x, distance(q.hi, q.lo, q.tail), 2.4 * u * q.rr + 0x1p-75 * log2x);
+      EXPECT_LE(log2x, (1.0 + 0x1p-6) * q.size) << b.name << " " << std::hexfloat << x;
+    }
+    report((std::string(b.name) + " log2, quick step").c_str());
+  }
+}
+
 TEST_F(KernelBounds, LogPreciseStep) {
   for (const Build& b : builds()) {
     for (double x : logArguments(0x10B)) {
