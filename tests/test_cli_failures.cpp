@@ -178,6 +178,21 @@ TEST_F(CliTest, AFailedCommandLeavesNothingBehind) {
   EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "plot.png"}));
 }
 
+// A scene of "-" is standard input, named so in its messages.
+TEST_F(CliTest, ASceneFromStandardInput) {
+  stdinFrom_ = write("bad.kxs", "kavrix-scene 1\nconst c scalar 2\nwatch c.Ot\n");
+  const Result bad = run({"eval", "-"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err,
+            "standard input:3: constant \"c\" has no output \"Ot\" (outputs: Out); did you mean "
+            "\"Out\"?\n");
+  stdinFrom_ = write("good.kxs", "kavrix-scene 1\nconst c scalar 2\nwatch c.Out\n");
+  const Result good = run({"eval", "-", "--format", "json", "-o", "-"});
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.out.rfind("{\n  \"fps\": 24,\n", 0), 0u) << good.out;
+  stdinFrom_.clear();
+}
+
 TEST_F(CliTest, CountsAreSaidInTheRightNumber) {
   const std::string one = write("one.kxs", "kavrix-scene 1\nnode a KxMs_SIN\n");
   const Result check = run({"check", one});
