@@ -2,6 +2,7 @@
 // wrong Sin fails it, and a check that cannot run says why and exits 3.
 #include <regex>
 
+#include "tests/catalogue.h"
 #include "tests/cli_test.h"
 
 namespace {
@@ -36,7 +37,8 @@ TEST_F(CliTest, SelftestPassesWithTheStoredFingerprint) {
     EXPECT_EQ(result.code, 0) << result.out << result.err;
     EXPECT_EQ(result.err, "");
     const std::regex last(
-        "selftest: 89 node types, [0-9]+ cases, 0 differ: this machine computes "
+        "selftest: " + std::to_string(kxtest::kNodeTypeCount) +
+        " node types, [0-9]+ cases, 0 differ: this machine computes "
         "the bits of Kavrix " KAVRIX_VERSION " \\(fingerprint " +
         fingerprint + "\\)");
     EXPECT_TRUE(std::regex_match(lastLine(result.out), last)) << result.out;
