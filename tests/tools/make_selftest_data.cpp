@@ -186,7 +186,11 @@ Value drawValue(std::mt19937_64& rng, int32_t type, const std::vector<double>& s
     v.type = type;
     return v;
   }
-  Value v = Value::vector(uniform(rng, -10, 10), uniform(rng, -10, 10), uniform(rng, -10, 10));
+  // One draw a statement: the order of a call's arguments is the compiler's.
+  const double x = uniform(rng, -10, 10);
+  const double y = uniform(rng, -10, 10);
+  const double z = uniform(rng, -10, 10);
+  Value v = Value::vector(x, y, z);
   v.type = type;
   return v;
 }
@@ -426,6 +430,14 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < block.cases.size(); ++k) {
       auto& c = block.cases[k];
       c = report.actual.nodes[b].cases[k];
+      if (hostsim::anyNaN(block)) {
+        // Any NaN matches there: one stored NaN keeps the file the same for
+        // every compiler's build.
+        for (auto& output : c.outputs)
+          if (output && output->type != KX_TYPE_INTEGER)
+            for (double& x : output->v)
+              if (x != x) x = fromBits(hostsim::kCanonicalNaN);
+      }
       if (exact == nullptr) continue;
       const uint64_t want = mpfrBits(*exact, block, c);
       uint64_t got = 0;
