@@ -641,12 +641,14 @@ TEST_F(KernelBounds, PowExponent) {
       const double x = nearOne ? 1.0 + randomIn(rng, -1e-3, 1e-3) : randomIn(rng, 1e-3, 100.0);
       const double y =
           nearOne ? randomIn(rng, -700.0, 700.0) / std::log(x) : randomIn(rng, -20.0, 20.0);
-      const KernelParts z = b.kernels->yLogX(x, y);
-      setLog(x);
-      mpfr_mul_d(exact_, exact_, y, MPFR_RNDN);
-      record("y log x", x, distance(z.hi, z.lo, 0.0), z.err);
+      for (const bool quick : {false, true}) {
+        const KernelParts z = quick ? b.kernels->yLogXQuick(x, y) : b.kernels->yLogX(x, y);
+        setLog(x);
+        mpfr_mul_d(exact_, exact_, y, MPFR_RNDN);
+        record(quick ? "y log x, quick" : "y log x", x, distance(z.hi, z.lo, 0.0), z.err);
+      }
     }
-    report((std::string(b.name) + " y log x").c_str());
+    report((std::string(b.name) + " y log x, both steps").c_str());
   }
 }
 
