@@ -47,6 +47,16 @@ TEST_F(CliTest, BadUsageExitsTwoAndSaysWhat) {
        "kavrix-host panel: give --save FILE or --in-place, not both\n"},
       {{"run", "x.kxs"}, "kavrix-host run: needs --out DIR\n"},
       {{"--version", "menu"}, "kavrix-host: --version takes no command\n"},
+      {{"eval", "x.kxs", "--digits", "0"},
+       "kavrix-host eval: bad --digits \"0\" (1 to 17 significant digits)\n"},
+      {{"eval", "x.kxs", "--digits", "4", "--format", "csv"},
+       "kavrix-host eval: --digits is for the table; CSV and JSON are always exact\n"},
+      {{"panel", "-", "n", "--in-place"},
+       "kavrix-host panel: --in-place needs a scene file, not standard input\n"},
+      {{"plot", "x.kxs", "-o", "chart.gif"},
+       "kavrix-host plot: \"chart.gif\" names a gif file; the tool writes PNG pictures (name it "
+       ".png)\n"},
+      {{"help", "eval", "plot"}, "kavrix-host help: takes one COMMAND\n"},
   };
   for (const auto& c : cases) {
     Result result = run(c.args);

@@ -178,6 +178,21 @@ TEST_F(CliTest, AFailedCommandLeavesNothingBehind) {
   EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "plot.png"}));
 }
 
+// A scene of "-" is standard input, named so in its messages.
+TEST_F(CliTest, ASceneFromStandardInput) {
+  stdinFrom_ = write("bad.kxs", "kavrix-scene 1\nconst c scalar 2\nwatch c.Ot\n");
+  const Result bad = run({"eval", "-"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err,
+            "standard input:3: constant \"c\" has no output \"Ot\" (outputs: Out); did you mean "
+            "\"Out\"?\n");
+  stdinFrom_ = write("good.kxs", "kavrix-scene 1\nconst c scalar 2\nwatch c.Out\n");
+  const Result good = run({"eval", "-", "--format", "json", "-o", "-"});
+  EXPECT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.out.rfind("{\n  \"fps\": 24,\n", 0), 0u) << good.out;
+  stdinFrom_.clear();
+}
+
 TEST_F(CliTest, CountsAreSaidInTheRightNumber) {
   const std::string one = write("one.kxs", "kavrix-scene 1\nnode a KxMs_SIN\n");
   const Result check = run({"check", one});
@@ -283,6 +298,23 @@ TEST_F(CliTest, ProgressRedrawsOnATimer) {
   if (seconds > 1.0) {
     EXPECT_GE(redraws, 1u);
   }
+}
+
+// A sequence longer than a second shows a bar, taken away before the summary.
+TEST_F(CliTest, ASequencesProgressGoesBeforeItsSummary) {
+  double seconds = 0;
+  const std::string seen =
+      onTerminal({"render", example("ripple.kxs"), "shade.Out", "--frames", "0:47", "--size", "384",
+                  "--threads", "1", "-o", (dir_ / "r.####.png").string()},
+                 &seconds);
+  const size_t summary = seen.find("shade.Out on the sphere, frames 0 to 47: ");
+  ASSERT_NE(summary, std::string::npos) << seen;
+  EXPECT_TRUE(summary == 0 || seen[summary - 1] == '\r' || seen[summary - 1] == '\n')
+      << "the bar is left before the summary: " << seen.substr(0, summary);
+  if (seconds > 1.5) {
+    EXPECT_NE(seen.find("\r["), std::string::npos) << seconds << " s without a bar";
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "r.0047.png"));
 }
 
 }  // namespace

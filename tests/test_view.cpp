@@ -167,6 +167,7 @@ TEST(View, ColourRow) {
       {1e300, kNaN, -1e300, "2147483647 : 00"},
       {kNaN, kNaN, kNaN, "000 : 000 : 000"},
       {-1e300, 0.0, 0.0, "-2147483648 : 0"},
+      {-1e300, -1e300, -1e300, "-2147483648 : -"},  // the longest text before the cut
       {std::numeric_limits<double>::infinity(), 0.0, 0.0, "2147483647 : 00"},
       {8421504.0, 0.0, 0.0, "2147483520 : 00"},  // the largest level below 2^31
       {8421505.0, 0.0, 0.0, "2147483647 : 00"},

@@ -13,7 +13,9 @@
 // stays out of the kernel; the sums with pi/2 and pi are an exact fast
 // two-sum of the heads and one rounding of the low parts: 2^-104 of the
 // result, and 2^-53 of the kernel's (doubled) low part, below 2^-69 (2^-68)
-// of its head.
+// of its head. The pair goes unnormalized to the rounding test, which adds
+// as much again: 2^-68 (2^-67) of the kernel's head and 2^-103 of the
+// result in all.
 #include "math/crmath/asin_kernel.h"
 #include "math/crmath/atan_table.inc"
 #include "math/crmath/accurate.h"
@@ -41,15 +43,15 @@ using fast::decided;
     // pi/2 - asin x, asin x signed like x.
     const DD a = trig::asinKernel(DD{ax, 0.0});
     const DD head = fastTwoSum(trig::kHalfPiHi, -sign * a.hi);
-    t = fastTwoSum(head.hi, (head.lo + trig::kHalfPiLo) - sign * a.lo);
-    err = (trig::kAsinErr + 0x1p-69) * a.hi + 0x1p-104 * t.hi;
+    t = {head.hi, (head.lo + trig::kHalfPiLo) - sign * a.lo};
+    err = (trig::kAsinErr + 0x1p-68) * a.hi + 0x1p-103 * t.hi;
   } else {
     // 0 + 2 asin z for x > 0, pi - 2 asin z for x < 0.
     const DD a = trig::asinKernel(trig::halfAngle(ax));
     const double kHi = negative ? trig::kPiHi : 0.0, kLo = negative ? trig::kPiLo : 0.0;
     const DD head = fastTwoSum(kHi, 2.0 * sign * a.hi);
-    t = fastTwoSum(head.hi, (head.lo + kLo) + 2.0 * sign * a.lo);
-    err = (trig::kAsinErr * 2.0 + 0x1p-68) * a.hi + 0x1p-104 * t.hi;
+    t = {head.hi, (head.lo + kLo) + 2.0 * sign * a.lo};
+    err = (trig::kAsinErr * 2.0 + 0x1p-67) * a.hi + 0x1p-103 * t.hi;
   }
   return roundsTo(t, err, result);
 }

@@ -11,7 +11,10 @@
 // 2 asin z at most pi/3, so the kernel's relative error counts at most
 // twice; pi/2 minus the doubled kernel's head is an exact fast two-sum,
 // the sum of the low parts rounds once: 2^-104 of the result, and 2^-53 of
-// the kernel's doubled low part, below 2^-68 of its head.
+// the kernel's doubled low part, below 2^-68 of its head. That sum stays
+// the low part of an unnormalized pair, |lo| <= 2^-52 |hi| + 2^-15.1 of the
+// kernel's head, whose rounding test adds as much again: 2^-67 of the
+// kernel's head and 2^-103 of the result in all.
 #include "math/crmath/asin_kernel.h"
 #include "math/crmath/atan_table.inc"
 #include "math/crmath/accurate.h"
@@ -40,8 +43,8 @@ using fast::decided;
   } else {
     const DD a = trig::asinKernel(trig::halfAngle(ax));
     const DD head = fastTwoSum(trig::kHalfPiHi, -2.0 * a.hi);
-    t = fastTwoSum(head.hi, (head.lo + trig::kHalfPiLo) - 2.0 * a.lo);
-    err = (trig::kAsinErr * 2.0 + 0x1p-68) * a.hi + 0x1p-104 * t.hi;
+    t = {head.hi, (head.lo + trig::kHalfPiLo) - 2.0 * a.lo};
+    err = (trig::kAsinErr * 2.0 + 0x1p-67) * a.hi + 0x1p-103 * t.hi;
   }
   // Rounded as |asin x|, then signed: the test is symmetric.
   const bool ok = roundsTo(t, err, result);

@@ -10,12 +10,15 @@
 // asin(x_j + t) = F0 + F1 t + t^2 (F2 + F3 t + ... + F9 t^7), |t| <= 2^-8,
 // remainder below 2^-75.9 (math/crmath/gen/asin.sollya). t.hi = z.hi - x_j
 // is exact (Sterbenz), F1 t.hi an exact two-product, F0.hi plus its head an
-// exact fast two-sum (|F0| >= asin(1.5/128) > |F1 t|). The tail in doubles:
-// the rounding of t^2, of its product, of F2 + ..., of F2 itself and of the
-// last sum, five times 2^-53 |tail|, and |tail| <= 2^-16.2 asin z over
-// every interval (the worst, 2^-16.4, is near z = 1/2 and near z = 1/128):
-// 2^-67.1. The low terms (F0.lo, F1.lo t, F1 t.lo, 2 F2 t t.lo) add below
-// 2^-100. kAsinErr allows 2^-66.75 with the margin of the rounding tests.
+// exact fast two-sum (|F0| >= asin(1.5/128) > |F1 t|). The tail in doubles,
+// its lead t^2 (F2 + F3 t) added last, the rest t^4 (F4 + ... + F9 t^5) in
+// Estrin's order (below 2^-31.8 of the result) among the low terms: the
+// rounding of t^2, of the product, of F2 + F3 t, of F2 itself and of the
+// last sum, five times 2^-53 |lead|, and F3 t's, 2^-53 of a term below
+// 2^-19.5 of the result; |lead| <= 2^-16.4 asin z over every interval (near
+// z = 1/2 and near z = 1/128): 2^-67.1. The low terms (F0.lo, F1.lo t,
+// F1 t.lo, 2 F2 t t.lo, the rest) add below 2^-84. kAsinErr allows
+// 2^-66.75 with the margin of the rounding tests.
 // Above 1/128 the low part, tail included, is left unnormalized
 // (|lo| <= 2^-16.1 |hi|): its sum is already one of the five roundings, and
 // normalizing it would cost a fast two-sum on every call. The rounding test
@@ -50,12 +53,12 @@ inline constexpr double kAsinTestErr = 0x1.7p-67;
   const double tl = z.lo;
   const DD p = twoProd(f[2], t);
   const double t2 = t * t;
-  // F2 + t (F3 + t R) with R = F4 + ... + F9 t^5 in Estrin's order: the
-  // first two steps round as Horner's would, R's terms are too small to matter.
-  const double r = (f[6] + t * f[7]) + t2 * ((f[8] + t * f[9]) + t2 * (f[10] + t * f[11]));
-  const double tail = t2 * (f[4] + t * (f[5] + t * r));
+  const double t4 = t2 * t2;
+  const double r = ((f[6] + t * f[7]) + t2 * (f[8] + t * f[9])) + t4 * (f[10] + t * f[11]);
+  const double lead = t2 * (f[4] + t * f[5]);
   const DD head = fastTwoSum(f[0], p.hi);
-  const double low = (head.lo + f[1] + p.lo + (f[3] * t + f[2] * tl + 2.0 * f[4] * t * tl)) + tail;
+  const double low =
+      ((head.lo + f[1] + p.lo + (f[3] * t + f[2] * tl + 2.0 * f[4] * t * tl)) + t4 * r) + lead;
   return {head.hi, low};
 }
 

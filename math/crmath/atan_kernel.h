@@ -11,25 +11,28 @@
 // remainder below 2^-79 (math/crmath/gen/atan.sollya, which also finds the
 // terms from t^2 on below 2^-15.58 of atan over every row). t.hi = q.hi - x_j
 // is exact (Sterbenz), F1 t.hi an exact two-product, F0.hi plus its head an
-// exact fast two-sum (|F0| > |F1 t|). The tail takes three roundings (t^2,
-// F2.hi + t (...), the product; F2's low part is added), 2^-67.0; the sums
-// of the other low terms (F0.lo, F1.lo t, F1 t.lo, 2 F2 t t.lo, the
-// two-sum's error) add below 2^-100. The tail joins them in the low part,
-// which is left unnormalized (|lo| <= 2^-15.5 |hi|): that sum is one more
-// rounding, below 2^-53 (2^-15.58 + 2^-50) < 2^-68.57 of the result, and
-// saves the two-sums a normalized result costs; callers either feed the
-// pair to the rounding test, which covers the unnormalized low part
-// (kAtanTestErr), or normalize it with an exact fast two-sum.
+// exact fast two-sum (|F0| > |F1 t|). The tail splits into its lead
+// t^2 (F2.hi + F3 t), below 2^-15.58 of the result, and the rest, t^4 (F4 +
+// ... + F9 t^5) in Estrin's order plus F2.lo t^2, below 2^-31.5 of it
+// (both maxima over every row). The rest joins the other low terms (F0.lo,
+// F1.lo t, F1 t.lo, 2 F2 t t.lo, the two-sum's error), whose sums and
+// products add below 2^-84; the lead comes last, into a low part left
+// unnormalized (|lo| <= 2^-15.5 |hi|), which saves the two-sums a
+// normalized result costs. The lead's roundings: t^2, F3 t (2^-53 of a term
+// below 2^-18.6 of the result), F2.hi + F3 t, the product, and the last sum:
+// 4.125 times 2^-53 2^-15.585, below 2^-66.54 of the result; kAtanErr =
+// 2^-66.48 covers it and the low terms. Callers feed the pair to the
+// rounding test, which covers the unnormalized low part (kAtanTestErr), or
+// normalize it with an exact fast two-sum.
 // The reflected form starts from G0 = pi/2 - F0 (at least pi/4) with the
 // other terms negated: its relative error is at most the same.
-// In all, below 2^-67.0 + 2^-68.57 + 2^-100 < 2^-66.58 of the result
-// (2^-67.0 under 1/128); kAtanErr = 2^-66.54 covers it with a margin.
+// Under 1/128 the error stays below 2^-67.0.
 //
 // The rounding test on the unnormalized pair (hi, lo) rounds lo + err and
-// lo - err once each, by at most 2^-53 (|lo| + err) <= 2^-68.56 |hi|, and
+// lo - err once each, by at most 2^-53 (|lo| + err) <= 2^-68.5 |hi|, and
 // holds when err covers that beside the kernel's error (docs/mathematics.md,
-// the rounding test): kAtanErr + 2^-68.5 < 2^-66.21, and kAtanTestErr =
-// 2^-66.17 of |hi| leaves the margin for |theta| <= |hi| (1 + 2^-15.5) and
+// the rounding test): kAtanErr + 2^-68.5 < 2^-66.17, and kAtanTestErr =
+// 2^-66.14 of |hi| leaves the margin for |theta| <= |hi| (1 + 2^-15.5) and
 // for the roundings of err itself.
 #pragma once
 
@@ -39,8 +42,8 @@
 namespace kavrix::cr::trig {
 KAVRIX_CR_ISA_BEGIN
 
-inline constexpr double kAtanErr = 0x1.6p-67;
-inline constexpr double kAtanTestErr = 0x1.c8p-67;
+inline constexpr double kAtanErr = 0x1.7p-67;
+inline constexpr double kAtanTestErr = 0x1.d0p-67;
 
 // a/b as th + corr for positive normal doubles with a/b in [2^-60, 1] and
 // a, b in [2^-900, 2^900]: th = a (1/b) is within 2^-51.9 of a/b, so
@@ -73,13 +76,14 @@ inline DD quotient(double a, double b) {
   const double tl = q.lo;
   const DD p = twoProd(f[4], t);
   const double t2 = t * t;
-  // F2 + t (F3 + t R) with R = F4 + ... + F9 t^5 in Estrin's order: the
-  // first two steps round as Horner's would, R's terms are too small to matter.
-  const double r = (f[9] + t * f[10]) + t2 * ((f[11] + t * f[12]) + t2 * (f[13] + t * f[14]));
-  const double tail = t2 * (f[6] + t * (f[8] + t * r)) + f[7] * t2;
+  const double t4 = t2 * t2;
+  const double r = ((f[9] + t * f[10]) + t2 * (f[11] + t * f[12])) + t4 * (f[13] + t * f[14]);
+  const double lead = t2 * (f[6] + t * f[8]);
+  const double rest = t4 * r + f[7] * t2;
   const DD h = fastTwoSum(head0[0], sigma * p.hi);
-  const double low = (h.lo + head0[1]) + sigma * (p.lo + (f[5] * t + f[4] * tl + 2.0 * f[6] * t * tl));
-  return {h.hi, low + sigma * tail};
+  const double low =
+      (h.lo + head0[1]) + sigma * ((p.lo + (f[5] * t + f[4] * tl + 2.0 * f[6] * t * tl)) + rest);
+  return {h.hi, low + timesSignOf(lead, sigma)};
 }
 
 KAVRIX_CR_ISA_END

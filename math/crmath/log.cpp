@@ -1,6 +1,6 @@
 // log, log2, log10: special values and exact cases, then the kernel of
-// log_kernel.h, for log2 and log10 times 1/ln2 or 1/ln10, and the rounding
-// test.
+// log_kernel.h (log2's quick step in base 2, the others times 1/ln2 or
+// 1/ln10), and the rounding test.
 //
 // A logarithm is never an exact midpoint: log x is irrational for x != 1,
 // log2 x for x not a power of two, log10 x for x not a power of ten, and
@@ -97,12 +97,10 @@ template <Base kBase>
     e = static_cast<int>(bits >> 52) - 1023 - 52;
   }
   const uint64_t fraction = bits & kFractionMask;
-  if constexpr (kBase == Base::k2) {
-    if (fraction == 0) {  // log2(2^e) = e
-      result = e;
-      return true;
-    }
-  } else {
+  // log2(2^e) = e needs no test of its own: there r = 0 and l2_i = 0, so
+  // log2Quick gives e + 0 exactly, and the rounding test passes it (err is
+  // 2^-74 |e|, or 0 for e = 0, which gives +0).
+  if constexpr (kBase != Base::k2) {
     if (bits == 0x3FF0000000000000u) {  // log(1) = +0
       result = 0.0;
       return true;
@@ -117,19 +115,27 @@ template <Base kBase>
   }
 
   // The quick step decides all but about one argument in 20000 (near 1,
-  // where r is large); the precise one all but the hardest cases. For log2
-  // and log10 the scaling's roundings widen both bounds (docs/mathematics.md):
-  // the quick one to 2.55 u r^2 C + 2^-76.3 |log x| C, the precise one to
-  // 2^-69.63 |log x| C.
+  // where r is large); the precise one all but the hardest cases. log2's
+  // quick step works in base 2 from the start (log2Quick, its bound there);
+  // log10's quick step and both precise ones are scaled, and the scaling's
+  // roundings widen their bounds (docs/mathematics.md): log10's quick one to
+  // 2.55 u r^2 C + 2^-76.3 |log x| C, the precise one to 2^-69.63 |log x| C.
   const LogReduced a = reduceLog(e, fraction);
-  const LogQuick q = logQuick(a);
-  double quickErr = 0x1p-52 * q.rr + 0x1p-80 * q.parts.size;
   double preciseErr = kLogError;
-  if constexpr (kBase != Base::kE) {
-    quickErr = kScale<kBase>.hi * (0x1.7p-52 * q.rr + 0x1p-76 * q.parts.size);
+  if constexpr (kBase == Base::k2) {
+    // In base 2 from the start (log2Quick).
+    const LogQuick q = log2Quick(a);
+    if (roundSum(q.parts, 0x1.ap-52 * q.rr + 0x1p-74 * q.parts.size, result)) return true;
     preciseErr = 0x1p-69;
+  } else {
+    const LogQuick q = logQuick(a);
+    double quickErr = 0x1p-52 * q.rr + 0x1p-80 * q.parts.size;
+    if constexpr (kBase == Base::k10) {
+      quickErr = kScale<kBase>.hi * (0x1.7p-52 * q.rr + 0x1p-76 * q.parts.size);
+      preciseErr = 0x1p-69;
+    }
+    if (roundSum(scaled<kBase>(q.parts), quickErr, result)) return true;
   }
-  if (roundSum(scaled<kBase>(q.parts), quickErr, result)) return true;
   const LogParts p = scaled<kBase>(logPrecise(a));
   return roundSum(p, preciseErr * p.size, result);
 }

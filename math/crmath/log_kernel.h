@@ -105,6 +105,39 @@ struct LogQuick {
   return {p, rr};
 }
 
+// log2's quick step, in base 2 from the start: log2 x = E + l2_i +
+// log2(1 + r), l2_i = -log2(invc) = l2hi + l2lo (l2hi on the grid of
+// 2^-42, so E + l2hi is exact), log2(1 + r) = r C + kA2 r^2 + r^3 Q2(r)
+// with C = 1/ln2 = Chi + Clo (Chi of 26 bits). r C = r1 Chi + r2 Chi + r
+// Clo, r1 = r to 26 bits: both Chi products are exact (26 and 27 bits
+// times 26), and (E + l2hi) + r1 Chi is an exact fast two-sum (the
+// generator checks that E + l2hi is zero or at least |r| C).
+// Errors, absolute, L2 = |log2 x|:
+//   the tail kA2 rr + (rr r) q2: kA2's own 2^-56.44 r^2, the roundings of
+//     r^2 and of kA2 rr (each 0.73 u r^2), of the sum (0.73 u r^2), the
+//     rest (polynomial, rr r, the product with q2) below 0.08 u r^2: in
+//     all below 2.4 u r^2;
+//   the low parts: l2's and C's own errors (2^-96, 2^-79 |r| C), the
+//     rounding of r Clo and of the three sums (values below 2^-33.3):
+//     below 2^-84.6 where x is not within 2^-9 of 1 (there L2 > 2^-9.48,
+//     so below 2^-75.1 L2), below 2^-77 |r| within 2^-9 of 1 (E + l2hi
+//     is 0, and every low part is a multiple of r);
+// so below 2.4 u r^2 + 2^-75 L2. The rounding test adds u (|lo| + |tail| +
+// err), below 0.8 u r^2 + 2^-100 L2: the bound used is 0x1.ap-52 r^2 +
+// 2^-74 size (L2 < (1 + 2^-6) size).
+[[gnu::always_inline]] inline LogQuick log2Quick(const LogReduced& a) {
+  using namespace logdata;
+  const double r = a.r;
+  const double rr = r * r;
+  const double q =
+      mulAdd(rr * rr, kQ2[4], mulAdd(rr, mulAdd(r, kQ2[3], kQ2[2]), mulAdd(r, kQ2[1], kQ2[0])));
+  const Entry2& t = kTable2[a.entry - kTable];
+  const double r1 = keepHigh26(r);
+  const DD s = fastTwoSum(a.exponent + t.log2Hi, r1 * kInvLn2.hi);
+  const double lo = (t.log2Lo + s.lo) + mulAdd(r - r1, kInvLn2.hi, r * kInvLn2.lo);
+  return {{s.hi, lo, mulAdd(rr * r, q, rr * kA2), absolute(s.hi)}, rr};
+}
+
 // Bound of the precise step's relative error with what the rounding test
 // adds for reading hi + ((lo +- err) + tail), u |tail| more: below
 // 2^-70.08 |log x| < 2^-70.06 size, under kLogError size.
@@ -117,7 +150,8 @@ constexpr double kLogError = 0x1.3p-70;
   const double rr = r * r;
   // kP[0] is added last, so p carries one rounding relative to its size.
   const double p =
-      kP[0] + mulAdd(r, kP[1], mulAdd(rr, mulAdd(r, kP[3], kP[2]), (rr * rr) * mulAdd(r, kP[5], kP[4])));
+      kP[0] +
+      mulAdd(r, kP[1], mulAdd(rr, mulAdd(r, kP[3], kP[2]), (rr * rr) * mulAdd(r, kP[5], kP[4])));
   const double tail = (rr * r) * p;
 
   const LogParts s1 = logLeading(a);
@@ -141,25 +175,41 @@ struct YLogX {
   double err;
 };
 
+// y (hi + lo + tail) as a normalized double-double zh + zl.
 //
 // The FMA build takes y hi exactly as zh + e, e from one fused
 // multiply-subtract (exact under the same conditions), and zl = y (lo +
 // tail) + e fused: two roundings, u |lo + tail| |y| and u |zl|, below 2u
-// |y tail| + 2^-104 |z| (|lo| is below u |hi| and |e| below u |zh|): inside
-// the baseline's bound.
-[[gnu::always_inline]] inline YLogX yLogX(const LogReduced& a, double y) {
-  const LogParts lg = logPrecise(a);
+// |y tail| + 2^-84 |z| (|lo| is below 2^-32 |hi| in both steps: the low
+// parts of the table and of E ln2 against |hi| > 2^-10, or u |hi| within
+// 2^-9 of 1, and |e| below u |zh|): inside the baseline's bound.
+[[gnu::always_inline]] inline DD yTimes(const LogParts& lg, double y) {
 #if defined(KAVRIX_CR_FMA)
   const double zh = y * lg.hi;
   const double e = __builtin_fma(y, lg.hi, -zh);
-  const DD z = fastTwoSum(zh, mulAdd(y, lg.lo + lg.tail, e));
+  return fastTwoSum(zh, mulAdd(y, lg.lo + lg.tail, e));
 #else
   const double h = keepHigh26(lg.hi);
   const double l = (lg.hi - h) + (lg.lo + lg.tail);
   const double y1 = keepHigh26(y);
-  const DD z = fastTwoSum(y1 * h, (y - y1) * h + y * l);
+  return fastTwoSum(y1 * h, (y - y1) * h + y * l);
 #endif
+}
+
+[[gnu::always_inline]] inline YLogX yLogX(const LogReduced& a, double y) {
+  const LogParts lg = logPrecise(a);
+  const DD z = yTimes(lg, y);
   return {z, absolute(y) * 0x1.8p-50 * absolute(lg.tail) + 0x1.8p-76 * absolute(z.hi)};
+}
+
+// The same from the quick step of the logarithm, for pow's first try: the
+// quick step's error |y| (1.04 u r^2 + 2^-81 L) and the roundings above
+// with |tail| < 0.51 r^2 (4 u |y tail| < 2.04 u |y| r^2) give below 3.08 u
+// |y| r^2 + 2^-75.95 |z| < 0x1.ap-52 |y| rr + 0x1.8p-76 |z|.
+[[gnu::always_inline]] inline YLogX yLogXQuick(const LogReduced& a, double y) {
+  const LogQuick q = logQuick(a);
+  const DD z = yTimes(q.parts, y);
+  return {z, absolute(y) * 0x1.ap-52 * q.rr + 0x1.8p-76 * absolute(z.hi)};
 }
 
 KAVRIX_CR_ISA_END

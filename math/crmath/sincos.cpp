@@ -6,8 +6,9 @@
 // zeros and subnormals included), and cos x = 1 - x^2/2 > 1 - 2^-55 rounds
 // to 1. Otherwise the reduction and evaluation of trig.h give a
 // double-double with error below kSinCosErr |f| + the reduction's bound
-// (|f'| <= 1), the rounding test decides, and the rare undecided argument
-// goes to the accurate path.
+// (|f'| <= 1), the rounding test decides (on the unnormalized pair,
+// kSinCosTestErr), and the rare undecided argument goes to the accurate
+// path.
 // sincos shares the reduction and the powers of r between the two: each
 // result is then the double-double sin or cos computes, to the bit, under
 // the same bound and rounding test, and each undecided one takes its own
@@ -23,8 +24,7 @@ KAVRIX_CR_ISA_BEGIN
 namespace {
 
 [[gnu::always_inline]] inline bool rounded(const DD& f, const trig::Reduced& red, double& result) {
-  const double af = f.hi < 0 ? -f.hi : f.hi;
-  return roundsTo(f, trig::kSinCosErr * af + red.err, result);
+  return roundsTo(f, trig::kSinCosTestErr * absolute(f.hi) + red.err, result);
 }
 
 [[gnu::always_inline]] inline bool sinOrCos(double x, bool cosine, double& result) {

@@ -26,7 +26,7 @@ using fast::decided;
   if (magnitudeBits(x) < bitsOf(0x1p-27)) return decided(x, result);
   const trig::Reduced red = trig::reduce(x);
   const DD t = trig::tanOf(red);
-  const double at = t.hi < 0 ? -t.hi : t.hi;
+  const double at = absolute(t.hi);
   const double err = trig::kTanErr * at + red.err * (1.0 + at * at) * (1.0 + 0x1p-40);
   return roundsTo(t, err, result);
 }

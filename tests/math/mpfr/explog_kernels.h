@@ -17,9 +17,11 @@ struct KernelParts {
 
 struct ExpLogKernels {
   KernelParts (*logQuick)(double x);
+  KernelParts (*log2Quick)(double x);
   KernelParts (*logPrecise)(double x);
   KernelParts (*exp)(double zh, double zl);
   KernelParts (*yLogX)(double x, double y);
+  KernelParts (*yLogXQuick)(double x, double y);
 };
 
 const ExpLogKernels& sse2Kernels();
