@@ -300,4 +300,21 @@ TEST_F(CliTest, ProgressRedrawsOnATimer) {
   }
 }
 
+// A sequence longer than a second shows a bar, taken away before the summary.
+TEST_F(CliTest, ASequencesProgressGoesBeforeItsSummary) {
+  double seconds = 0;
+  const std::string seen =
+      onTerminal({"render", example("ripple.kxs"), "shade.Out", "--frames", "0:47", "--size", "384",
+                  "--threads", "1", "-o", (dir_ / "r.####.png").string()},
+                 &seconds);
+  const size_t summary = seen.find("shade.Out on the sphere, frames 0 to 47: ");
+  ASSERT_NE(summary, std::string::npos) << seen;
+  EXPECT_TRUE(summary == 0 || seen[summary - 1] == '\r' || seen[summary - 1] == '\n')
+      << "the bar is left before the summary: " << seen.substr(0, summary);
+  if (seconds > 1.5) {
+    EXPECT_NE(seen.find("\r["), std::string::npos) << seconds << " s without a bar";
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "r.0047.png"));
+}
+
 }  // namespace

@@ -83,6 +83,19 @@ TEST_F(NodeReference, DocumentedExamplesGiveWhatTheDocumentationShows) {
   for (const char* command : {"node", "panel", "doc"}) EXPECT_EQ(commands.count(command), 1u);
 }
 
+// The README's picture is the showcase's View node at its last frame, as
+// preview draws it, byte for byte.
+TEST_F(NodeReference, TheReadmePictureIsWhatPreviewDraws) {
+  const fs::path out = dir_ / "preview";
+  const Result result =
+      run({"preview", (kSource / "examples/showcase.kxs").string(), "--frame", "48", "--out",
+           out.string()});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_TRUE(slurp(out / "view.png") == slurp(kSource / "docs/images/showcase-view.png"))
+      << "make it again with: build/kavrix-host preview examples/showcase.kxs --frame 48 "
+         "--out DIR and copy DIR/view.png to docs/images/showcase-view.png";
+}
+
 TEST_F(NodeReference, DocsNodesIsWhatDocMakesAndEveryLinkResolves) {
   const fs::path made = dir_ / "ref", kept = kSource / "docs" / "nodes";
   const Result result = run({"doc", "--out", made.string(), "--text", (kept / "text").string()});

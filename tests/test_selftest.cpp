@@ -2,6 +2,7 @@
 // wrong Sin fails it, and a check that cannot run says why and exits 3.
 #include <regex>
 
+#include "tests/catalogue.h"
 #include "tests/cli_test.h"
 
 namespace {
@@ -35,10 +36,10 @@ TEST_F(CliTest, SelftestPassesWithTheStoredFingerprint) {
     Result result = run({"selftest", "--threads", threads});
     EXPECT_EQ(result.code, 0) << result.out << result.err;
     EXPECT_EQ(result.err, "");
-    const std::regex last(
-        "selftest: 89 node types, [0-9]+ cases, 0 differ: this machine computes "
-        "the bits of Kavrix " KAVRIX_VERSION " \\(fingerprint " +
-        fingerprint + "\\)");
+    const std::regex last("selftest: " + std::to_string(kxtest::kNodeTypeCount) +
+                          " node types, [0-9]+ cases, 0 differ: this machine computes "
+                          "the bits of Kavrix " KAVRIX_VERSION " \\(fingerprint " +
+                          fingerprint + "\\)");
     EXPECT_TRUE(std::regex_match(lastLine(result.out), last)) << result.out;
     for (const char* line :
          {"\nprocessor: FMA ", "\nthreads: ", "\nscalar nodes: ", "\nvector nodes: ",
@@ -124,6 +125,11 @@ TEST_F(CliTest, SelftestThatCannotRunSaysWhyAndExits3) {
     EXPECT_TRUE(result.err.starts_with("kavrix-host selftest: " + path + ":")) << result.err;
     EXPECT_NE(result.err.find(f.message), std::string::npos) << f.name << ": " << result.err;
   }
+  // A dashboard gets the error as its document.
+  Result json = run({"selftest", "--json", "--data", write("empty.txt", "")});
+  EXPECT_EQ(json.code, 3);
+  EXPECT_EQ(json.out, "{\n  \"passed\": false,\n  \"error\": \"" + (dir_ / "empty.txt").string() +
+                          ": empty, not a selftest data file\"\n}\n");
   Result missing = run({"selftest", "--data", (dir_ / "none.txt").string()});
   EXPECT_EQ(missing.code, 3);
   EXPECT_NE(missing.err.find("none.txt: no selftest data there"), std::string::npos) << missing.err;

@@ -44,8 +44,10 @@ void Progress::step(int64_t done) {
   std::fflush(stderr);
 }
 
-Progress::~Progress() {
+void Progress::clear() {
   if (shown_) std::fprintf(stderr, "\r%70s\r", "");
+  shown_ = false;
+  on_ = false;
 }
 
 int usageError(const char* command, const std::string& message) {

@@ -85,7 +85,8 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
   void step(int64_t done);  // cheap enough for every frame
-  ~Progress();              // clears the bar
+  void clear();             // takes the bar away, before what follows it
+  ~Progress() { clear(); }
 
  private:
   bool on_;

@@ -232,6 +232,7 @@ int runRender(const std::string& exe, const Args& args) {
     ++written;
     frames.step(written);
   }
+  frames.clear();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   const std::string span =
       count == 1 ? std::string()
@@ -276,6 +277,7 @@ bool writeRenders(Session& session, const std::string& dir, int32_t frame,
     const int32_t last = render.hasFrames ? render.lastFrame : frame;
     const auto start = std::chrono::steady_clock::now();
     hostsim::SurfaceRenderStats total;
+    Progress frames(first != last, int64_t(last) - first + 1, "frames", kRenderProgressDelay);
     for (int64_t f = first; f <= last; ++f) {
       if (render.hasFrames) session.host->setFrame(int32_t(f));
       hostsim::SurfaceRenderStats stats;
@@ -283,7 +285,9 @@ bool writeRenders(Session& session, const std::string& dir, int32_t frame,
                      sequenceFileName(pattern, int32_t(f)), first == last, &stats, error))
         return false;
       addStats(stats, &total);
+      frames.step(f - first + 1);
     }
+    frames.clear();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     const std::string span =
         first == last ? std::string()

@@ -1,7 +1,6 @@
 // selftest: whether this machine computes the release's bits, checked
 // against the stored results shipped beside the tool.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -23,11 +22,6 @@ constexpr int kCannotRun = 3;
 constexpr int kMaxThreads = 256;
 constexpr const char* kDataFile = "kavrix-selftest.txt";
 
-int cannotRun(const std::string& message) {
-  std::cerr << "kavrix-host selftest: " << message << "\n";
-  return kCannotRun;
-}
-
 std::string jsonText(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -46,6 +40,14 @@ std::string jsonText(const std::string& text) {
   return out + "\"";
 }
 
+// The message on standard error; with --json also as the document a
+// dashboard reads.
+int cannotRun(const std::string& message, bool json) {
+  std::cerr << "kavrix-host selftest: " << message << "\n";
+  if (json) std::cout << "{\n  \"passed\": false,\n  \"error\": " << jsonText(message) << "\n}\n";
+  return kCannotRun;
+}
+
 const char* yesNo(bool b) {
   return b ? "yes" : "no";
 }
@@ -54,7 +56,6 @@ struct Outcome {
   std::string modulePath, dataPath, version;
   hostsim::ProcessorFeatures features;
   hostsim::SelftestReport report;
-  double seconds = 0.0;
 };
 
 std::string lastLine(const Outcome& o) {
@@ -146,6 +147,7 @@ int runSelftest(const std::string& exe, const Args& args) {
                                         " (1 to " + std::to_string(kMaxThreads) + ")");
     threads = n;
   }
+  const bool json = args.has("--json");
   Outcome o;
   o.modulePath = modulePath(exe, args);
   // The data file ships beside the tool, as the module does.
@@ -158,32 +160,32 @@ int runSelftest(const std::string& exe, const Args& args) {
   std::error_code ec;
   if (!std::filesystem::exists(o.dataPath, ec))
     return cannotRun(o.dataPath + ": no selftest data there" +
-                     (args.has("--data") ? "" : " (it ships beside the tool)"));
+                         (args.has("--data") ? "" : " (it ships beside the tool)"),
+                     json);
   if (!hostsim::readWholeFile(o.dataPath, &bytes, &reason))
-    return cannotRun(o.dataPath + ": cannot read: " + reason);
+    return cannotRun(o.dataPath + ": cannot read: " + reason, json);
   hostsim::SelftestData data;
   std::string error;
-  if (!hostsim::parseSelftestData(bytes, o.dataPath, &data, &error)) return cannotRun(error);
+  if (!hostsim::parseSelftestData(bytes, o.dataPath, &data, &error)) return cannotRun(error, json);
 
   std::optional<std::string> version;
   if (!readModuleVersion(o.modulePath, &version, &error))
-    return cannotRun(error + (args.has("--module") ? "" : " (name one with --module PATH)"));
+    return cannotRun(error + (args.has("--module") ? "" : " (name one with --module PATH)"), json);
   if (!version)
-    return cannotRun(o.modulePath + ": no Kavrix version in this file, the data is for " +
-                     data.version);
+    return cannotRun(
+        o.modulePath + ": no Kavrix version in this file, the data is for " + data.version, json);
   if (*version != data.version)
     return cannotRun(o.dataPath + ": made for " + data.version + ", but the module is " + *version +
-                     " (" + o.modulePath + ")");
+                         " (" + o.modulePath + ")",
+                     json);
   o.version = *version;
   o.features = hostsim::processorFeatures();
 
   hostsim::SelftestOptions options;
   options.threads = threads;
-  const auto start = std::chrono::steady_clock::now();
   if (!hostsim::runSelftest(o.modulePath, data, options, &o.report, &error))
-    return cannotRun(error);
-  o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (args.has("--json")) {
+    return cannotRun(error, json);
+  if (json) {
     printJson(o);
   } else {
     printText(o);

@@ -175,25 +175,41 @@ struct YLogX {
   double err;
 };
 
+// y (hi + lo + tail) as a normalized double-double zh + zl.
 //
 // The FMA build takes y hi exactly as zh + e, e from one fused
 // multiply-subtract (exact under the same conditions), and zl = y (lo +
 // tail) + e fused: two roundings, u |lo + tail| |y| and u |zl|, below 2u
-// |y tail| + 2^-104 |z| (|lo| is below u |hi| and |e| below u |zh|): inside
-// the baseline's bound.
-[[gnu::always_inline]] inline YLogX yLogX(const LogReduced& a, double y) {
-  const LogParts lg = logPrecise(a);
+// |y tail| + 2^-84 |z| (|lo| is below 2^-32 |hi| in both steps: the low
+// parts of the table and of E ln2 against |hi| > 2^-10, or u |hi| within
+// 2^-9 of 1, and |e| below u |zh|): inside the baseline's bound.
+[[gnu::always_inline]] inline DD yTimes(const LogParts& lg, double y) {
 #if defined(KAVRIX_CR_FMA)
   const double zh = y * lg.hi;
   const double e = __builtin_fma(y, lg.hi, -zh);
-  const DD z = fastTwoSum(zh, mulAdd(y, lg.lo + lg.tail, e));
+  return fastTwoSum(zh, mulAdd(y, lg.lo + lg.tail, e));
 #else
   const double h = keepHigh26(lg.hi);
   const double l = (lg.hi - h) + (lg.lo + lg.tail);
   const double y1 = keepHigh26(y);
-  const DD z = fastTwoSum(y1 * h, (y - y1) * h + y * l);
+  return fastTwoSum(y1 * h, (y - y1) * h + y * l);
 #endif
+}
+
+[[gnu::always_inline]] inline YLogX yLogX(const LogReduced& a, double y) {
+  const LogParts lg = logPrecise(a);
+  const DD z = yTimes(lg, y);
   return {z, absolute(y) * 0x1.8p-50 * absolute(lg.tail) + 0x1.8p-76 * absolute(z.hi)};
+}
+
+// The same from the quick step of the logarithm, for pow's first try: the
+// quick step's error |y| (1.04 u r^2 + 2^-81 L) and the roundings above
+// with |tail| < 0.51 r^2 (4 u |y tail| < 2.04 u |y| r^2) give below 3.08 u
+// |y| r^2 + 2^-75.95 |z| < 0x1.ap-52 |y| rr + 0x1.8p-76 |z|.
+[[gnu::always_inline]] inline YLogX yLogXQuick(const LogReduced& a, double y) {
+  const LogQuick q = logQuick(a);
+  const DD z = yTimes(q.parts, y);
+  return {z, absolute(y) * 0x1.ap-52 * q.rr + 0x1.8p-76 * absolute(z.hi)};
 }
 
 KAVRIX_CR_ISA_END

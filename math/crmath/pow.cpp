@@ -2,10 +2,11 @@
 // kernels, and the rounding test with an error bound made for each
 // argument pair.
 //
-// Method: z = y log|x| as a double-double with its error bound (yLogX in
-// log_kernel.h: the precise logarithm, and y times it from products of
-// 26-bit halves), then exp(z) by exp_kernel.h with z's low part folded
-// into r.
+// Method: z = y log|x| as a double-double with its error bound (yLogXQuick
+// in log_kernel.h: the quick step of the logarithm, and y times it exactly
+// but for the low parts), then exp(z) by exp_kernel.h with z's low part
+// folded into r; where that rounding test cannot decide (about one
+// everyday pair in 13000), again with the precise logarithm (yLogX).
 // Domain of the general case: x > 0 finite, x != 1, 2^-64 <= |y| < 2^63.
 //   |y| < 2^-64: |z| < 2^-54.4, so exp(z) rounds to 1;
 //   |y| >= 2^63: |log x| >= log(1 + 2^-52) or -log(1 - 2^-53) > 2^-54, so
@@ -58,11 +59,9 @@ int integerKind(double y) {
   return abs & unit ? 1 : 2;
 }
 
-// |x|^y for |x| = 2^e (1 + fraction 2^-52) != 1, 2^-64 <= |y| < 2^63, into
-// magnitude (the caller puts the sign on).
-[[gnu::always_inline]] inline bool powMagnitude(int e, uint64_t fraction, double y,
-                                                double& magnitude) {
-  const YLogX yl = yLogX(reduceLog(e, fraction), y);
+// exp(z) for z = y log|x| within yl.err, into magnitude; false when the
+// rounding test cannot decide.
+[[gnu::always_inline]] inline bool expOf(const YLogX& yl, double& magnitude) {
   const DD z = yl.z;
   if (z.hi > 710.0) {  // z > 709.79 > ln(2^1024 - 2^970): overflow
     magnitude = fromBits(kInfBits);
@@ -76,6 +75,24 @@ int integerKind(double y) {
   // An absolute error of z is the same relative error of exp(z), but for a
   // factor 1 + 2^-40 the constants' margins cover.
   return roundScaled(p.hi, p.lo, (kExpError + yl.err) * p.hi, p.exponent, magnitude);
+}
+
+// The second try, with the precise logarithm: apart, so that the first
+// stays short.
+[[gnu::noinline]] bool powPrecise(const LogReduced& a, double y, double& magnitude) {
+  return expOf(yLogX(a, y), magnitude);
+}
+
+// |x|^y for |x| = 2^e (1 + fraction 2^-52), 2^-64 <= |y| < 2^63, into
+// magnitude (the caller puts the sign on). First from the quick step of the
+// logarithm, whose bound grows with |y| r^2 (it decides all but about one
+// everyday pair in 10^4); where that test cannot decide, from the precise
+// step.
+[[gnu::always_inline]] inline bool powMagnitude(int e, uint64_t fraction, double y,
+                                                double& magnitude) {
+  const LogReduced a = reduceLog(e, fraction);
+  if (expOf(yLogXQuick(a, y), magnitude)) return true;
+  return powPrecise(a, y, magnitude);
 }
 
 // The special cases: true with the result, or false with |x| in xBits and

@@ -186,13 +186,30 @@ Value drawValue(std::mt19937_64& rng, int32_t type, const std::vector<double>& s
     v.type = type;
     return v;
   }
-  Value v = Value::vector(uniform(rng, -10, 10), uniform(rng, -10, 10), uniform(rng, -10, 10));
+  // One draw a statement: the order of a call's arguments is the compiler's.
+  const double x = uniform(rng, -10, 10);
+  const double y = uniform(rng, -10, 10);
+  const double z = uniform(rng, -10, 10);
+  Value v = Value::vector(x, y, z);
   v.type = type;
   return v;
 }
 
+std::vector<Value> poolOf(int32_t type, const std::vector<double>& scalars) {
+  std::vector<Value> pool;
+  if (type == KX_TYPE_SCALAR) {
+    for (double x : scalars) pool.push_back(Value::scalar(x));
+  } else if (type == KX_TYPE_INTEGER) {
+    for (int32_t n : kIntegers) pool.push_back(Value::integer(n));
+  } else {
+    pool = vectorPool(type);
+  }
+  return pool;
+}
+
 // The cases of one block: the base tuple, each input in turn through its
-// pool (every `thin`-th value), `mixed` tuples drawn from every pool, the
+// pool (every `thin`-th value), the inputs of one type all alike, `mixed`
+// tuples drawn from every pool, the
 // node with nothing connected, and for a timed node the host's times.
 void fillCases(hostsim::NodeBlock* block, const std::vector<double>& scalars, bool exact,
                bool timed, size_t thin, int mixed, std::mt19937_64& rng) {
@@ -203,20 +220,27 @@ void fillCases(hostsim::NodeBlock* block, const std::vector<double>& scalars, bo
   tuples.push_back(base);
   for (size_t k = 0; k < block->inputs.size(); ++k) {
     const int32_t type = block->inputs[k].type;
-    std::vector<Value> pool;
-    if (type == KX_TYPE_SCALAR) {
-      for (double x : scalars) pool.push_back(Value::scalar(x));
-    } else if (type == KX_TYPE_INTEGER) {
-      for (int32_t n : kIntegers) pool.push_back(Value::integer(n));
-    } else {
-      pool = vectorPool(type);
-    }
+    const std::vector<Value> pool = poolOf(type, scalars);
     // Past the fourth input of a node with many, every third value: the
     // switches' many alike inputs need no full pool each.
     const size_t step = (k >= 4 ? 3 : 1) * thin;
     for (size_t p = 0; p < pool.size(); p += step) {
       tuples.push_back(base);
       tuples.back()[k] = pool[p];
+    }
+  }
+  // Every input of a type at once to each value of its pool: equal inputs
+  // are the edges of many nodes (a range of no width, A == B, a cross
+  // product of parallel vectors, atan2 at the origin).
+  for (const int32_t type : {KX_TYPE_SCALAR, KX_TYPE_INTEGER, KX_TYPE_VECTOR, KX_TYPE_COLOR}) {
+    size_t alike = 0;
+    for (const auto& input : block->inputs) alike += input.type == type;
+    if (alike < 2) continue;
+    const std::vector<Value> pool = poolOf(type, scalars);
+    for (size_t p = 0; p < pool.size(); p += thin) {
+      tuples.push_back(base);
+      for (size_t k = 0; k < block->inputs.size(); ++k)
+        if (block->inputs[k].type == type) tuples.back()[k] = pool[p];
     }
   }
   const std::vector<Value> vectors = vectorPool(KX_TYPE_VECTOR);
@@ -426,6 +450,14 @@ int main(int argc, char** argv) {
     for (size_t k = 0; k < block.cases.size(); ++k) {
       auto& c = block.cases[k];
       c = report.actual.nodes[b].cases[k];
+      if (hostsim::anyNaN(block)) {
+        // Any NaN matches there: one stored NaN keeps the file the same for
+        // every compiler's build.
+        for (auto& output : c.outputs)
+          if (output && output->type != KX_TYPE_INTEGER)
+            for (double& x : output->v)
+              if (x != x) x = fromBits(hostsim::kCanonicalNaN);
+      }
       if (exact == nullptr) continue;
       const uint64_t want = mpfrBits(*exact, block, c);
       uint64_t got = 0;

@@ -21,6 +21,7 @@ struct ExpLogKernels {
   KernelParts (*logPrecise)(double x);
   KernelParts (*exp)(double zh, double zl);
   KernelParts (*yLogX)(double x, double y);
+  KernelParts (*yLogXQuick)(double x, double y);
 };
 
 const ExpLogKernels& sse2Kernels();

@@ -1,10 +1,12 @@
 #include "tests/math/mpfr/mpfr_reference.h"
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace kxmath {
 
@@ -105,14 +107,47 @@ std::string describe(const char* name, double x, double y, double got, double wa
          hex(want) + " (" + std::to_string(ulpDistance(got, want)) + " ulp)";
 }
 
-size_t randomCount(size_t usual) {
-  const char* text = std::getenv("KAVRIX_MATH_COUNT");
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : usual;
+namespace {
+
+// The whole number in the environment variable `name`, if it is set.
+std::optional<uint64_t> setting(const char* name, uint64_t least) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (*text == '-' || *end != '\0' || errno != 0 || value < least) {
+    std::fprintf(stderr, "%s=%s: expected a whole number from %llu\n", name, text,
+                 static_cast<unsigned long long>(least));
+    std::exit(2);
+  }
+  return value;
 }
 
-uint64_t randomSeed(uint64_t usual) {
-  const char* text = std::getenv("KAVRIX_MATH_SEED");
-  return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 0) : usual;
+// splitmix64's finaliser: seeds made from one another stay far apart.
+uint64_t mixed(uint64_t x) {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+size_t randomCount(size_t usual) {
+  static const uint64_t scale = setting("KAVRIX_MATH_SCALE", 1).value_or(1);
+  return usual * size_t(scale);
+}
+
+uint64_t randomSeed(uint64_t own) {
+  static const std::optional<uint64_t> seed = setting("KAVRIX_MATH_SEED", 0);
+  return seed ? mixed(*seed ^ mixed(own)) : own;
+}
+
+std::string randomSettings() {
+  const std::optional<uint64_t> seed = setting("KAVRIX_MATH_SEED", 0);
+  return "KAVRIX_MATH_SCALE=" + std::to_string(randomCount(1)) +
+         (seed ? " KAVRIX_MATH_SEED=" + std::to_string(*seed) : std::string());
 }
 
 double randomBits(std::mt19937_64& rng) { return fromBits(rng()); }

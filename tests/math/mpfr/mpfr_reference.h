@@ -41,11 +41,20 @@ std::string describe(const char* name, double x, double y, double got, double wa
 // same sign, for messages.
 double ulpDistance(double a, double b);
 
-// How many random arguments a test draws and from which seed: `usual` in
-// the suite; KAVRIX_MATH_COUNT and KAVRIX_MATH_SEED in the environment
-// replace them for longer runs (scripts/math-long). Tests print the seed.
+// The random sets of the mathematics tests. Every set has its usual size
+// and a seed of its own, so the suite draws the same arguments every run.
+// For long runs (scripts/math-long) the environment changes both:
+//   KAVRIX_MATH_SCALE=N  every set is N times its usual size;
+//   KAVRIX_MATH_SEED=S   every set's seed is made from S and its own.
+// A failing mathematics test prints both settings; the same settings draw
+// the same arguments again. A setting that is no whole number (from 1 for
+// the scale) stops the run with a message naming it.
 size_t randomCount(size_t usual);
-uint64_t randomSeed(uint64_t usual);
+uint64_t randomSeed(uint64_t own);
+
+// This run's settings as the environment gives them, "KAVRIX_MATH_SCALE=N"
+// and, when set, " KAVRIX_MATH_SEED=S".
+std::string randomSettings();
 
 // Arguments: any bit pattern (every exponent alike), and uniform in [lo, hi].
 double randomBits(std::mt19937_64& rng);

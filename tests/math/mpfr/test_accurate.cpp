@@ -1,8 +1,8 @@
 // The accurate paths against GNU MPFR, bit for bit: random arguments over
 // the whole range and the everyday range, special values, exact and
 // midpoint cases, and arguments whose results lie very close to a rounding
-// boundary. KAVRIX_MATH_COUNT sets the random arguments per function and
-// range (default 400); scripts/math-accurate-long runs a long count.
+// boundary: 400 random arguments a function and range in the suite, more
+// in a long run (scripts/math-long accurate).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,12 +21,11 @@ namespace {
 
 namespace acc = kavrix::cr::accurate;
 
-constexpr uint64_t kSeed = 20240611;
+const uint64_t kSeed = randomSeed(20240611);
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 size_t argumentCount() {
-  const char* text = std::getenv("KAVRIX_MATH_COUNT");
-  return text != nullptr ? std::strtoull(text, nullptr, 10) : 400;
+  return randomCount(400);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -66,7 +65,7 @@ TEST(Accurate, UnaryFunctionsOverTheirRanges) {
     for (size_t i = 0; i < n; ++i) xs.push_back(randomIn(rng, u.lo, u.hi));
     // Tiny arguments, where results come close to the argument or to 1.
     for (size_t i = 0; i < n / 4; ++i) xs.push_back(std::ldexp(randomIn(rng, -1.0, 1.0), -30));
-    EXPECT_EQ(joined(mismatches(u.name, u.f, u.ref, xs)), "") << "seed " << kSeed;
+    EXPECT_EQ(joined(mismatches(u.name, u.f, u.ref, xs)), "");
   }
 }
 
@@ -174,7 +173,7 @@ TEST(Accurate, ResultsNearMidpoints) {
     const UnaryFunction& u = unary(name);
     std::vector<double> xs = nearMidpoints(name, n);
     for (size_t i = 0, size = xs.size(); i < size; ++i) xs.push_back(-xs[i]);
-    EXPECT_EQ(joined(mismatches(u.name, u.f, u.ref, xs)), "") << "seed " << kSeed + 1;
+    EXPECT_EQ(joined(mismatches(u.name, u.f, u.ref, xs)), "");
   }
 }
 
@@ -220,7 +219,7 @@ TEST(Accurate, TrigonometryNearMultiplesOfHalfPi) {
   mpfr_clear(t);
   for (const char* name : {"sin", "cos", "tan"}) {
     const UnaryFunction& u = unary(name);
-    EXPECT_EQ(joined(mismatches(u.name, u.f, u.ref, xs)), "") << "seed " << kSeed + 2;
+    EXPECT_EQ(joined(mismatches(u.name, u.f, u.ref, xs)), "");
   }
 }
 
@@ -249,8 +248,7 @@ TEST(Accurate, Atan2) {
   const size_t n = argumentCount();
   for (size_t i = 0; i < n; ++i) p.add(randomBits(rng), randomBits(rng));
   for (size_t i = 0; i < n; ++i) p.add(randomIn(rng, -10.0, 10.0), randomIn(rng, -10.0, 10.0));
-  EXPECT_EQ(joined(mismatches("atan2", acc::atan2, mpfr_atan2, p.ys, p.xs)), "")
-      << "seed " << kSeed + 3;
+  EXPECT_EQ(joined(mismatches("atan2", acc::atan2, mpfr_atan2, p.ys, p.xs)), "");
 }
 
 TEST(Accurate, PowSpecialAndRandomPairs) {
@@ -266,7 +264,7 @@ TEST(Accurate, PowSpecialAndRandomPairs) {
   // Negative bases with integer exponents, both parities.
   for (size_t i = 0; i < n; ++i)
     p.add(-randomIn(rng, 0.0, 10.0), std::round(randomIn(rng, -400.0, 400.0)));
-  EXPECT_EQ(joined(mismatches("pow", acc::pow, mpfr_pow, p.xs, p.ys)), "") << "seed " << kSeed + 4;
+  EXPECT_EQ(joined(mismatches("pow", acc::pow, mpfr_pow, p.xs, p.ys)), "");
 }
 
 TEST(Accurate, PowExactAndMidpointResults) {
@@ -329,7 +327,7 @@ TEST(Accurate, PowMidpointsOfEveryShape) {
     }
   }
   EXPECT_GT(p.xs.size(), 1000u);
-  EXPECT_EQ(joined(mismatches("pow", acc::pow, mpfr_pow, p.xs, p.ys)), "") << "seed " << kSeed + 6;
+  EXPECT_EQ(joined(mismatches("pow", acc::pow, mpfr_pow, p.xs, p.ys)), "");
 }
 
 // pow results near 1: for a random x, y = RN(log(m) / log(x)) at a
@@ -357,7 +355,7 @@ TEST(Accurate, PowNearMidpoints) {
     p.add(x, mpfr_get_d(m, MPFR_RNDN));
   }
   mpfr_clears(m, l, static_cast<mpfr_ptr>(nullptr));
-  EXPECT_EQ(joined(mismatches("pow", acc::pow, mpfr_pow, p.xs, p.ys)), "") << "seed " << kSeed + 5;
+  EXPECT_EQ(joined(mismatches("pow", acc::pow, mpfr_pow, p.xs, p.ys)), "");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 using kavrix::cr::mp::Mp;
 namespace mp = kavrix::cr::mp;
 
-constexpr uint64_t kSeed = 77031;
+const uint64_t kSeed = randomSeed(77031);
 constexpr mpfr_prec_t kExact = 1200;
 
 // The exact value of a.
@@ -120,7 +120,7 @@ TEST(AccurateArithmetic, OperationsStayWithinTheirBounds) {
   std::mt19937_64 rng(kSeed);
   for (const Operation& op : ops) {
     double worst = -1e9;
-    for (int i = 0; i < 3000; ++i) {
+    for (size_t i = 0; i < randomCount(3000); ++i) {
       const Mp a = randomMp(rng, 40);
       Mp b = randomMp(rng, 40);
       // Exponent gaps around the word and guard-word edges, and near-equal
@@ -137,7 +137,7 @@ TEST(AccurateArithmetic, OperationsStayWithinTheirBounds) {
         if (k == 0) continue;
         const double err = relativeErrorLog2(mp::mulSmall(a, k), want.v);
         worst = std::max(worst, err);
-        ASSERT_LE(err, op.bound) << "mulSmall " << hex(a) << " by " << k << " seed " << kSeed;
+        ASSERT_LE(err, op.bound) << "mulSmall " << hex(a) << " by " << k;
         continue;
       }
       const Mp got = op.run(a, b);
@@ -149,7 +149,7 @@ TEST(AccurateArithmetic, OperationsStayWithinTheirBounds) {
       }
       const double err = relativeErrorLog2(got, want.v);
       worst = std::max(worst, err);
-      ASSERT_LE(err, op.bound) << op.name << "(" << hex(a) << ", " << hex(b) << ") seed " << kSeed;
+      ASSERT_LE(err, op.bound) << op.name << "(" << hex(a) << ", " << hex(b) << ")";
     }
     RecordProperty(std::string(op.name) + "_worst_log2", std::to_string(worst));
   }
@@ -158,7 +158,7 @@ TEST(AccurateArithmetic, OperationsStayWithinTheirBounds) {
 TEST(AccurateArithmetic, ExactWhereTheResultFits) {
   std::mt19937_64 rng(kSeed + 1);
   std::vector<double> xs = specialValues();
-  for (int i = 0; i < 2000; ++i) xs.push_back(randomBits(rng));
+  for (size_t i = 0; i < randomCount(2000); ++i) xs.push_back(randomBits(rng));
   for (size_t i = 0; i < xs.size(); ++i) {
     const double x = xs[i];
     const double y = randomBits(rng);
@@ -226,7 +226,7 @@ double roundedByMpfr(mpfr_srcptr v) {
 
 TEST(AccurateArithmetic, RoundsToBinary64Once) {
   std::mt19937_64 rng(kSeed + 2);
-  for (int i = 0; i < 20000; ++i) {
+  for (size_t i = 0; i < randomCount(20000); ++i) {
     Mp a = randomMp(rng, 0);
     // Exponents across the whole binary64 range and past its ends, with
     // the subnormal range and the edges most often.
@@ -243,8 +243,7 @@ TEST(AccurateArithmetic, RoundsToBinary64Once) {
       if (rng() & 1) a.m[mp::kLimbs - 1] ^= 1;
     }
     Exact ea(a);
-    ASSERT_EQ(bitsOf(mp::toDouble(a)), bitsOf(roundedByMpfr(ea.v)))
-        << hex(a) << " seed " << kSeed + 2;
+    ASSERT_EQ(bitsOf(mp::toDouble(a)), bitsOf(roundedByMpfr(ea.v))) << hex(a);
   }
 }
 
@@ -293,9 +292,9 @@ TEST(AccurateKernels, ErrorsStayWithinTheirBounds) {
   std::mt19937_64 rng(kSeed + 3);
   for (const Kernel& k : kernels) {
     std::vector<double> xs;
-    for (int i = 0; i < 300; ++i) xs.push_back(randomIn(rng, k.lo, k.hi));
+    for (size_t i = 0; i < randomCount(300); ++i) xs.push_back(randomIn(rng, k.lo, k.hi));
     // The whole range of positive doubles where the kernel takes it.
-    for (int i = 0; i < 300; ++i) {
+    for (size_t i = 0; i < randomCount(300); ++i) {
       const double x = std::fabs(randomBits(rng));
       if (std::isfinite(x) && x != 0.0 && x >= k.lo && (k.hi >= 1e300 || x <= k.hi))
         xs.push_back(x);
@@ -308,7 +307,7 @@ TEST(AccurateKernels, ErrorsStayWithinTheirBounds) {
       k.exact(want.v, ex.v);
       const double err = relativeErrorLog2(k.run(x), want.v);
       worst = std::max(worst, err);
-      ASSERT_LE(err, k.bound) << k.name << "(" << x << ") seed " << kSeed + 3;
+      ASSERT_LE(err, k.bound) << k.name << "(" << x << ")";
     }
     RecordProperty(std::string(k.name) + "_worst_log2", std::to_string(worst));
   }
@@ -374,7 +373,7 @@ TEST(AccurateKernels, NoDoubleComesCloseToAMultipleOfHalfPi) {
 TEST(AccurateKernels, PowGeneralPathWithinItsBound) {
   std::mt19937_64 rng(kSeed + 4);
   double worst = -1e9;
-  for (int i = 0; i < 600; ++i) {
+  for (size_t i = 0; i < randomCount(600); ++i) {
     const double x = i % 2 ? randomIn(rng, 0.0, 100.0) : std::fabs(randomBits(rng));
     if (!std::isfinite(x) || x == 0.0 || x == 1.0) continue;
     const double lx = std::log(x);
@@ -386,7 +385,7 @@ TEST(AccurateKernels, PowGeneralPathWithinItsBound) {
     mpfr_pow(want.v, ex.v, ey.v, MPFR_RNDN);
     const double err = relativeErrorLog2(mp::expKernel(t), want.v);
     worst = std::max(worst, err);
-    ASSERT_LE(err, mp::kUnitExp + 18.8) << "pow(" << x << ", " << y << ") seed " << kSeed + 4;
+    ASSERT_LE(err, mp::kUnitExp + 18.8) << "pow(" << x << ", " << y << ")";
   }
   RecordProperty("pow_worst_log2", std::to_string(worst));
 }

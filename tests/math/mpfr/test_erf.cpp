@@ -58,8 +58,7 @@ void check(double x, Tally* tally) {
 
 std::string report(const char* what, const Tally& t) {
   std::string text = std::string(t.build.name) + " " + what + ": " + std::to_string(t.undecided) +
-                     " of " + std::to_string(t.tried) + " undecided, seed " +
-                     std::to_string(kSeed) + "\n";
+                     " of " + std::to_string(t.tried) + " undecided (" + randomSettings() + ")\n";
   for (const std::string& line : t.wrong) text += line + "\n";
   return text;
 }

@@ -90,7 +90,7 @@ TEST(ExactFunctions, OneInputAgreeWithMpfr) {
   }
   for (const UnaryFunction& fn : functions) {
     const auto bad = mismatches(fn.name, fn.f, fn.ref, xs);
-    EXPECT_TRUE(bad.empty()) << "seed " << kSeed << "\n" << joined(bad);
+    EXPECT_TRUE(bad.empty()) << joined(bad);
   }
 }
 
@@ -168,7 +168,7 @@ TEST(ExactFunctions, FmodIsExactForEveryPair) {
   std::vector<double> xs, ys;
   fmodArguments(kSeed + 2, &xs, &ys);
   const auto bad = mismatches("fmod", kavrix::cr::fmod, mpfr_fmod, xs, ys);
-  EXPECT_TRUE(bad.empty()) << "seed " << kSeed + 2 << "\n" << joined(bad);
+  EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
 TEST(ExactFunctions, FmodSpecialCases) {

@@ -167,11 +167,11 @@ Tally runPow(const Build& b, const std::vector<double>& xs, const std::vector<do
   return t;
 }
 
-std::string summary(const char* what, const Tally& t, uint64_t seed) {
+std::string summary(const char* what, const Tally& t) {
   char text[160];
-  std::snprintf(text, sizeof text, "%s: %zu of %zu declined (%.3g%%), seed %llu", what, t.declined,
-                t.tried, 100.0 * t.declinedShare(), static_cast<unsigned long long>(seed));
-  return text;
+  std::snprintf(text, sizeof text, "%s: %zu of %zu declined (%.3g%%), ", what, t.declined, t.tried,
+                100.0 * t.declinedShare());
+  return text + randomSettings();
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -182,33 +182,26 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // Every result given is right, every decline is a hard case, and the share
 // declined stays below maxDeclined.
-void expectSound(const Build& b, const std::string& what, const Tally& t, uint64_t seed,
-                 double maxDeclined) {
-  const std::string line = summary((std::string(b.name) + " " + what).c_str(), t, seed);
+void expectSound(const Build& b, const std::string& what, const Tally& t, double maxDeclined) {
+  const std::string line = summary((std::string(b.name) + " " + what).c_str(), t);
   std::printf("%s\n", line.c_str());
   EXPECT_TRUE(t.wrong.empty()) << line << "\n" << joined(t.wrong);
   EXPECT_LE(t.declinedShare(), maxDeclined) << line;
 }
 
-// The size of a random set: n, or KAVRIX_MATH_COUNT when that is larger
-// (scripts/math-explog-long runs the sets large).
-size_t sized(size_t n) {
-  const char* text = std::getenv("KAVRIX_MATH_COUNT");
-  const size_t count = text != nullptr ? std::strtoull(text, nullptr, 10) : 0;
-  return count > n ? count : n;
-}
-
+// Each random set: n arguments in the suite, more in a long run, drawn from
+// the set's seed (randomCount, randomSeed).
 std::vector<double> randomBitsList(uint64_t seed, size_t n) {
-  n = sized(n);
-  std::mt19937_64 rng(seed);
+  n = randomCount(n);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = randomBits(rng);
   return v;
 }
 
 std::vector<double> uniform(uint64_t seed, size_t n, double lo, double hi) {
-  n = sized(n);
-  std::mt19937_64 rng(seed);
+  n = randomCount(n);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = randomIn(rng, lo, hi);
   return v;
@@ -216,8 +209,8 @@ std::vector<double> uniform(uint64_t seed, size_t n, double lo, double hi) {
 
 // Uniform in the exponent: 2^u for u uniform in [lo, hi].
 std::vector<double> logUniform(uint64_t seed, size_t n, double lo, double hi) {
-  n = sized(n);
-  std::mt19937_64 rng(seed);
+  n = randomCount(n);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = std::exp2(randomIn(rng, lo, hi));
   return v;
@@ -253,12 +246,11 @@ TEST(ExpLogFastPaths, SpecialValues) {
 TEST(ExpLogFastPaths, ExpOverWholeAndEverydayRanges) {
   for (const Build& b : builds()) {
     constexpr uint64_t kSeed = 0xE4;
-    expectSound(b, "exp, any bits", run(b, kExp, randomBitsList(kSeed, 20000)), kSeed, 1e-3);
-    expectSound(b, "exp, [-700, 700]", run(b, kExp, uniform(kSeed, 100000, -700.0, 700.0)), kSeed,
-                1e-3);
+    expectSound(b, "exp, any bits", run(b, kExp, randomBitsList(kSeed, 20000)), 1e-3);
+    expectSound(b, "exp, [-700, 700]", run(b, kExp, uniform(kSeed, 100000, -700.0, 700.0)), 1e-3);
     expectSound(b, "exp, |x| in [2^-60, 2^3]", run(b, kExp, logUniform(kSeed, 20000, -60.0, 3.0)),
-                kSeed, 1e-3);
-    expectSound(b, "exp, [-1, 1]", run(b, kExp, uniform(kSeed, 50000, -1.0, 1.0)), kSeed, 1e-3);
+                1e-3);
+    expectSound(b, "exp, [-1, 1]", run(b, kExp, uniform(kSeed, 50000, -1.0, 1.0)), 1e-3);
   }
 }
 
@@ -276,7 +268,7 @@ TEST(ExpLogFastPaths, ExpThresholdsAndSubnormalResults) {
     const Tally t = run(b, kExp, xs);
     EXPECT_TRUE(t.wrong.empty()) << joined(t.wrong);
     expectSound(b, "exp, subnormal results", run(b, kExp, uniform(kSeed, 20000, -745.2, -708.3)),
-                kSeed, 1e-3);
+                1e-3);
   }
 }
 
@@ -300,13 +292,11 @@ TEST(ExpLogFastPaths, LogsOverWholeAndEverydayRanges) {
     const std::vector<double> exponents = logUniform(kSeed, 20000, -1074.0, 1024.0);
     const std::vector<double> nearOne = uniform(kSeed, 40000, 0.7, 1.42);
     for (const UnaryFunction& f : kLogs) {
-      expectSound(b, (std::string(f.name) + ", any bits").c_str(), run(b, f, any), kSeed, 1e-3);
-      expectSound(b, (std::string(f.name) + ", (0, 1e6]").c_str(), run(b, f, everyday), kSeed,
-                  1e-3);
+      expectSound(b, (std::string(f.name) + ", any bits").c_str(), run(b, f, any), 1e-3);
+      expectSound(b, (std::string(f.name) + ", (0, 1e6]").c_str(), run(b, f, everyday), 1e-3);
       expectSound(b, (std::string(f.name) + ", 2^[-1074, 1024]").c_str(), run(b, f, exponents),
-                  kSeed, 1e-3);
-      expectSound(b, (std::string(f.name) + ", [0.7, 1.42]").c_str(), run(b, f, nearOne), kSeed,
                   1e-3);
+      expectSound(b, (std::string(f.name) + ", [0.7, 1.42]").c_str(), run(b, f, nearOne), 1e-3);
     }
   }
 }
@@ -364,36 +354,34 @@ TEST(PowFastPath, WholeAndEverydayRanges) {
   for (const Build& b : builds()) {
     constexpr uint64_t kSeed = 0x90;
     expectSound(b, "pow, any bits",
-                runPow(b, randomBitsList(kSeed, 20000), randomBitsList(kSeed + 1, 20000)), kSeed,
-                1e-3);
+                runPow(b, randomBitsList(kSeed, 20000), randomBitsList(kSeed + 1, 20000)), 1e-3);
     expectSound(
         b, "pow, x in (0, 100], y in [-20, 20]",
-        runPow(b, uniform(kSeed, 60000, 0.0, 100.0), uniform(kSeed + 1, 60000, -20.0, 20.0)), kSeed,
-        1e-3);
+        runPow(b, uniform(kSeed, 60000, 0.0, 100.0), uniform(kSeed + 1, 60000, -20.0, 20.0)), 1e-3);
     // Results over the whole exponent range, subnormal ones included.
-    std::mt19937_64 rng(kSeed);
+    std::mt19937_64 rng(randomSeed(kSeed));
     std::vector<double> xs, ys;
-    for (size_t i = 0; i < sized(20000); ++i) {
+    for (size_t i = 0; i < randomCount(20000); ++i) {
       const double x = std::exp2(randomIn(rng, -60.0, 60.0));
       const double target = randomIn(rng, -1080.0, 1030.0);
       xs.push_back(x);
       ys.push_back(target / std::log2(x));
     }
-    expectSound(b, "pow, results 2^[-1080, 1030]", runPow(b, xs, ys), kSeed, 1e-3);
+    expectSound(b, "pow, results 2^[-1080, 1030]", runPow(b, xs, ys), 1e-3);
     // x near 1 with large y.
     xs.clear();
     ys.clear();
-    for (size_t i = 0; i < sized(20000); ++i) {
+    for (size_t i = 0; i < randomCount(20000); ++i) {
       const double x = 1.0 + randomIn(rng, -1e-6, 1e-6);
       xs.push_back(x);
       ys.push_back(randomIn(rng, -700.0, 700.0) / std::log(x));
     }
-    expectSound(b, "pow, x near 1, large y", runPow(b, xs, ys), kSeed, 1e-2);
+    expectSound(b, "pow, x near 1, large y", runPow(b, xs, ys), 1e-2);
     // Negative x with integer y.
     xs = uniform(kSeed, 20000, -10.0, 0.0);
     ys = uniform(kSeed + 1, 20000, -300.0, 300.0);
     for (double& y : ys) y = std::round(y);
-    expectSound(b, "pow, negative x, integer y", runPow(b, xs, ys), kSeed, 1e-3);
+    expectSound(b, "pow, negative x, integer y", runPow(b, xs, ys), 1e-3);
   }
 }
 
@@ -452,8 +440,7 @@ TEST(ExpLogComplete, SpecialRandomAndEverydayArguments) {
       std::vector<double> xs = specialValues();
       for (double x : randomBitsList(kSeed, 4000)) xs.push_back(x);
       for (double x : uniform(kSeed, 4000, c.lo, c.hi)) xs.push_back(x);
-      EXPECT_EQ(joined(mismatches(c.fast.name, b.fns->*c.fast.complete, c.fast.reference, xs)), "")
-          << "seed " << kSeed;
+      EXPECT_EQ(joined(mismatches(c.fast.name, b.fns->*c.fast.complete, c.fast.reference, xs)), "");
     }
   }
 }
@@ -486,8 +473,7 @@ TEST(ExpLogComplete, ArgumentsTheFastPathDeclines) {
       }
       EXPECT_GT(found, 0u) << c.fast.name << ": nothing declined, the test shows nothing";
       EXPECT_EQ(joined(mismatches(c.fast.name, b.fns->*c.fast.complete, c.fast.reference, hard)),
-                "")
-          << "seed " << kSeed;
+                "");
     }
   }
 }
@@ -530,7 +516,7 @@ TEST(PowComplete, SpecialRandomEverydayAndDeclinedPairs) {
     ys.push_back(-1075.0);
     xs.push_back(9743.0);
     ys.push_back(4.0);
-    EXPECT_EQ(joined(mismatches("pow", b.fns->pow, mpfr_pow, xs, ys)), "") << "seed " << kSeed;
+    EXPECT_EQ(joined(mismatches("pow", b.fns->pow, mpfr_pow, xs, ys)), "");
   }
 }
 
@@ -630,7 +616,7 @@ TEST_F(KernelBounds, LogPreciseStep) {
 // part.
 TEST_F(KernelBounds, Exponential) {
   for (const Build& b : builds()) {
-    std::mt19937_64 rng(0xE6);
+    std::mt19937_64 rng(randomSeed(0xE6));
     const std::vector<double> zs = uniform(0xE6, 60000, -745.0, 709.7);
     for (size_t i = 0; i < zs.size(); ++i) {
       const double zh = zs[i];
@@ -649,18 +635,20 @@ TEST_F(KernelBounds, Exponential) {
 // y log x for pow within the bound it gives, for everyday and large y.
 TEST_F(KernelBounds, PowExponent) {
   for (const Build& b : builds()) {
-    std::mt19937_64 rng(0x91);
-    for (size_t i = 0; i < sized(40000); ++i) {
+    std::mt19937_64 rng(randomSeed(0x91));
+    for (size_t i = 0; i < randomCount(40000); ++i) {
       const bool nearOne = i % 2;
       const double x = nearOne ? 1.0 + randomIn(rng, -1e-3, 1e-3) : randomIn(rng, 1e-3, 100.0);
       const double y =
           nearOne ? randomIn(rng, -700.0, 700.0) / std::log(x) : randomIn(rng, -20.0, 20.0);
-      const KernelParts z = b.kernels->yLogX(x, y);
-      setLog(x);
-      mpfr_mul_d(exact_, exact_, y, MPFR_RNDN);
-      record("y log x", x, distance(z.hi, z.lo, 0.0), z.err);
+      for (const bool quick : {false, true}) {
+        const KernelParts z = quick ? b.kernels->yLogXQuick(x, y) : b.kernels->yLogX(x, y);
+        setLog(x);
+        mpfr_mul_d(exact_, exact_, y, MPFR_RNDN);
+        record(quick ? "y log x, quick" : "y log x", x, distance(z.hi, z.lo, 0.0), z.err);
+      }
     }
-    report((std::string(b.name) + " y log x").c_str());
+    report((std::string(b.name) + " y log x, both steps").c_str());
   }
 }
 

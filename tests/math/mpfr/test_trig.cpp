@@ -31,12 +31,9 @@ namespace isa = kavrix::cr::isa;
 using FastUnary = bool (*)(double, double&);
 using FastBinary = bool (*)(double, double, double&);
 
-// How many random arguments a test takes; KAVRIX_MATH_COUNT multiplies them
-// for a longer run (scripts/check-trig-long).
-size_t scaled(size_t n) {
-  const char* factor = std::getenv("KAVRIX_MATH_COUNT");
-  return factor ? n * static_cast<size_t>(std::strtoul(factor, nullptr, 10)) : n;
-}
+// How many random arguments a test takes: n in the suite, more in a long
+// run (randomCount, scripts/math-long trig).
+size_t scaled(size_t n) { return randomCount(n); }
 
 // One pass over the arguments: the complete function against the
 // reference on each, the fast path wherever it decides.
@@ -95,14 +92,14 @@ void expectRight(const Tally& t, const std::string& what) {
 // ---- Arguments -----------------------------------------------------------
 
 std::vector<double> uniform(uint64_t seed, size_t n, double lo, double hi) {
-  std::mt19937_64 rng(seed);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = randomIn(rng, lo, hi);
   return v;
 }
 
 std::vector<double> anyBits(uint64_t seed, size_t n) {
-  std::mt19937_64 rng(seed);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) x = randomBits(rng);
   return v;
@@ -110,7 +107,7 @@ std::vector<double> anyBits(uint64_t seed, size_t n) {
 
 // +-2^e (1 + f) with e uniform in [lo, hi): every magnitude alike.
 std::vector<double> logUniform(uint64_t seed, size_t n, int lo, int hi) {
-  std::mt19937_64 rng(seed);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) {
     const int e = lo + static_cast<int>(rng() % static_cast<uint64_t>(hi - lo));
@@ -121,7 +118,7 @@ std::vector<double> logUniform(uint64_t seed, size_t n, int lo, int hi) {
 
 // 1 - 2^-k f near the ends of asin's and acos's domain, both signs.
 std::vector<double> nearOne(uint64_t seed, size_t n) {
-  std::mt19937_64 rng(seed);
+  std::mt19937_64 rng(randomSeed(seed));
   std::vector<double> v(n);
   for (double& x : v) {
     const int k = 1 + static_cast<int>(rng() % 53);
@@ -485,12 +482,12 @@ TEST(Trig, Atan2OverQuadrantsAndScales) {
   for (const Isa& is : isas()) {
     const isa::Trig& tr = *is.trig;
     for (const Domain& d : domains) {
-      std::mt19937_64 rng(41);
+      std::mt19937_64 rng(randomSeed(41));
       std::vector<double> ys(scaled(20000)), xs(ys.size());
       for (size_t i = 0; i < ys.size(); ++i) d.pick(rng, ys[i], xs[i]);
       const Tally t = run("atan2", tr.fastAtan2, tr.atan2, mpfr_atan2, ys, xs);
       std::printf("%-4s atan2  %-26s %9zu %10zu\n", is.name, d.name, ys.size(), t.undecided);
-      expectRight(t, std::string(d.name) + " (" + is.name + ", seed 41)");
+      expectRight(t, std::string(d.name) + " (" + is.name + ")");
       EXPECT_LE(t.undecidedFraction(), 1e-3) << d.name << " (" << is.name << ")";
     }
     expectRight(run("atan2", tr.fastAtan2, tr.atan2, mpfr_atan2, sys, sxs),
