@@ -157,7 +157,8 @@ inline void setOutput(const HostCall* access, KxValueHandle handle, const void* 
 
 // Asked first: input-connected, and input-evaluate only when connected, into
 // a zero (a connected input that delivers nothing gives 0). The one-input
-// functions and MapRange read their inputs so.
+// functions and MapRange read their inputs so; that is their published
+// behaviour.
 inline double inputAskedFirst(const HostCall* access, KxInputID input, double stored) {
   if (!inputConnected(access, input)) return stored;
   double delivered = 0.0;
@@ -170,7 +171,7 @@ inline double inputAskedFirst(const HostCall* access, KxInputID input, double st
 // readScalarPair (the two-input scalar nodes, Angle, the Logic nodes), the
 // four-input Dist, Dot and Angle2, the first input of the four-input folds,
 // Clamp, CopySign's magnitude, Slerp's fraction, Frm2Time and NoisyChan
-// read their inputs so.
+// read their inputs so; that too is their published behaviour.
 template <typename T>
 inline T inputOverDefault(const HostCall* access, KxInputID input, T stored) {
   evaluateInput(input, access, &stored);

@@ -163,6 +163,12 @@ TEST_F(CliTest, AFailedCommandLeavesNothingBehind) {
             example("scalar-wave.kxs") + ": note: the scene has no View node; nothing was written\n");
   EXPECT_FALSE(fs::exists(previews));
 
+  // A reference without its texts: the folders made for it go again.
+  const Result doc = run({"doc", "--out", (dir_ / "ref" / "nodes").string(), "--text",
+                          (dir_ / "no-texts").string()});
+  EXPECT_EQ(doc.code, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "ref"));
+
   // The chart cannot take its place: the values written before it go again,
   // and what was in the folder stays.
   const fs::path out = dir_ / "out";

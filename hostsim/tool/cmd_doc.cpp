@@ -17,8 +17,11 @@ int runDoc(const std::string& exe, const Args& args) {
   if (!checkOutputFolder(options.outDir, &error)) return runError(error);
   auto host = openHost(exe, args, &error);
   if (!host) return runError(error);
+  OutputFolder folder;
+  if (!folder.make(options.outDir, &error)) return runError(error);
   hostsim::ReferenceReport report;
   if (!hostsim::writeReference(*host, options, &report, &error)) return runError(error);
+  folder.keep();
   for (const std::string& file : report.unusedTexts)
     std::cerr << file << ": note: names no node type of the module; not used\n";
   std::cout << "wrote " << options.outDir << ": index.html, style.css, " << report.pages
