@@ -18,6 +18,8 @@
 #include <limits>
 
 #include "math/crmath/crmath.h"
+#include "math/crmath/asin_kernel.h"
+#include "math/crmath/atan_kernel.h"
 #include "math/crmath/isa.h"
 #include "math/crmath/trig.h"
 #include "tests/math/mpfr/mpfr_reference.h"
@@ -393,6 +395,85 @@ TEST(Trig, ReductionWithinItsBound) {
   mpfr_clears(step, v, n, r, e, static_cast<mpfr_ptr>(nullptr));
   std::printf("reduction: largest error %.3f of its bound\n", worst);
   EXPECT_TRUE(bad.empty()) << ::testing::PrintToString(bad);
+}
+
+// The fast paths' double-double results against MPFR at 300 bits, each
+// error over the bound its rounding test relies on (the kernel's relative
+// bound, plus the reduction's for sin, cos and tan); the largest ratio is
+// printed and must stay below 1. Also the low parts' size that the tests on
+// unnormalized pairs assume.
+TEST(Trig, KernelsWithinTheirBounds) {
+  namespace trig = kavrix::cr::trig;
+  using kavrix::cr::DD;
+  mpfr_t a, b;
+  mpfr_inits2(300, a, b, static_cast<mpfr_ptr>(nullptr));
+  // |v - f| / bound, with f from MPFR in a.
+  const auto ratio = [&](DD v, double bound) {
+    mpfr_set_d(b, v.hi, MPFR_RNDN);
+    mpfr_add_d(b, b, v.lo, MPFR_RNDN);
+    mpfr_sub(b, b, a, MPFR_RNDN);
+    return std::fabs(mpfr_get_d(b, MPFR_RNDU)) / bound;
+  };
+  struct Worst {
+    const char* name;
+    double ratio = 0, lowPart = 0;  // the largest error / bound and |lo / hi|
+  };
+  Worst atanW{"atan kernel"}, reflW{"atan kernel, reflected"}, asinW{"asin kernel"}, sinW{"sin"},
+      cosW{"cos"}, tanW{"tan"};
+  const auto note = [](Worst& w, double r, DD v) {
+    w.ratio = std::max(w.ratio, r);
+    if (v.hi != 0) w.lowPart = std::max(w.lowPart, std::fabs(v.lo / v.hi));
+  };
+  const double halfPi = 1.5707963267948966;
+  for (double q : join({uniform(61, scaled(20000), 0x1p-7, 1.0), logUniform(62, scaled(2000), -27, -7)})) {
+    q = std::fabs(q);
+    mpfr_set_d(a, q, MPFR_RNDN);
+    mpfr_atan(a, a, MPFR_RNDN);
+    const DD t = trig::atanKernel(DD{q, 0.0}, false);
+    note(atanW, ratio(t, trig::kAtanErr * mpfr_get_d(a, MPFR_RNDN)), t);
+    mpfr_const_pi(b, MPFR_RNDN);
+    mpfr_div_2ui(b, b, 1, MPFR_RNDN);
+    mpfr_sub(a, b, a, MPFR_RNDN);
+    const DD u = trig::atanKernel(DD{q, 0.0}, true);
+    note(reflW, ratio(u, trig::kAtanErr * halfPi / 2), u);
+  }
+  for (double z : join({uniform(63, scaled(20000), 0x1p-7, 0.5), logUniform(64, scaled(2000), -27, -7)})) {
+    z = std::fabs(z);
+    mpfr_set_d(a, z, MPFR_RNDN);
+    mpfr_asin(a, a, MPFR_RNDN);
+    const DD t = trig::asinKernel(DD{z, 0.0});
+    note(asinW, ratio(t, trig::kAsinErr * mpfr_get_d(a, MPFR_RNDN)), t);
+  }
+  for (double x : join({uniform(65, scaled(20000), -10, 10), uniform(66, scaled(20000), -0x1p23, 0x1p23),
+                        nearSmallMultiples(4, 1000)})) {
+    const trig::Reduced red = trig::reduce(x);
+    const trig::Powers p = trig::powers(red.r);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_sin(a, a, MPFR_RNDN);
+    const DD s = trig::sinOf(red.n, p);
+    note(sinW, ratio(s, trig::kSinCosErr * std::fabs(mpfr_get_d(a, MPFR_RNDN)) + red.err), s);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_cos(a, a, MPFR_RNDN);
+    const DD c = trig::sinOf(red.n + 256u, p);
+    note(cosW, ratio(c, trig::kSinCosErr * std::fabs(mpfr_get_d(a, MPFR_RNDN)) + red.err), c);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_tan(a, a, MPFR_RNDN);
+    const double at = std::fabs(mpfr_get_d(a, MPFR_RNDN));
+    const DD t = trig::tanOf(red);
+    note(tanW, ratio(t, trig::kTanErr * at + red.err * (1 + at * at)), t);
+  }
+  mpfr_clears(a, b, static_cast<mpfr_ptr>(nullptr));
+  const struct {
+    const Worst& w;
+    double lowPart;  // what the rounding tests assume
+  } checks[] = {{atanW, std::exp2(-15.5)}, {reflW, std::exp2(-15.5)}, {asinW, std::exp2(-16.1)},
+                {sinW, std::exp2(-16.5)},  {cosW, std::exp2(-16.5)},  {tanW, std::exp2(-50.8)}};
+  for (const auto& c : checks) {
+    std::printf("%-24s largest error %.3f of its bound, low part up to 2^%.1f of the head\n", c.w.name,
+                c.w.ratio, std::log2(c.w.lowPart));
+    EXPECT_LT(c.w.ratio, 1.0) << c.w.name;
+    EXPECT_LE(c.w.lowPart, c.lowPart) << c.w.name;
+  }
 }
 
 // Arguments whose results lie nearest a midpoint, found by
