@@ -61,19 +61,22 @@ namespace {
 [[gnu::always_inline]] inline bool expFast(double x, double& result) {
   const uint64_t bits = bitsOf(x);
   const uint64_t abs = bits & 0x7FFFFFFFFFFFFFFFu;
-  if (abs >= bitsOf(708.0)) [[unlikely]] {
-    if (abs > 0x7FF0000000000000u) {  // NaN: quieted, sign and payload kept
-      result = fromBits(bits | 0x0008000000000000u);
-      return true;
-    }
-    if (x > 710.0) {  // +inf too
-      result = fromBits(0x7FF0000000000000u);
-      return true;
-    }
-    if (x < -746.0) {  // -inf too
-      result = 0.0;
-      return true;
-    }
+  // One compare of the bits decides the common case: a normal result.
+  if (abs < bitsOf(707.0)) [[likely]] {
+    const ExpParts p = expKernel<false>(x, 0.0);
+    return roundNormal(p.hi, p.lo, kExpError * p.hi, p.exponent, result);
+  }
+  if (abs > 0x7FF0000000000000u) {  // NaN: quieted, sign and payload kept
+    result = fromBits(bits | 0x0008000000000000u);
+    return true;
+  }
+  if (x > 710.0) {  // +inf too
+    result = fromBits(0x7FF0000000000000u);
+    return true;
+  }
+  if (x < -746.0) {  // -inf too
+    result = 0.0;
+    return true;
   }
   const ExpParts p = expKernel<false>(x, 0.0);
   return roundScaled(p.hi, p.lo, kExpError * p.hi, p.exponent, result);

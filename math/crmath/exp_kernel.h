@@ -103,6 +103,18 @@ template <bool kWithLow>
 // at 2^-1074 whatever the exponent, so the test is made on that grid.
 bool roundTiny(double hi, double lo, double err, int exponent, double& result);
 
+// roundScaled where the result is known to be normal and finite: exponent
+// in [-1021, 1020] (|z| < 707 gives |k| <= 261118, so e in [-1021, 1019])
+// and hi + lo in [0.998, 2.004]. No test of the subnormal grid or of
+// overflow: the scaling is exact.
+[[gnu::always_inline]] inline bool roundNormal(double hi, double lo, double err, int exponent,
+                                               double& result) {
+  const double down = hi + (lo - err);
+  const double up = hi + (lo + err);
+  result = down * fromBits(static_cast<uint64_t>(exponent + 1023) << 52);
+  return down == up;
+}
+
 // Rounds 2^exponent (hi + lo), known to within err (absolute, in the units of
 // hi), to the nearest double when the whole interval rounds alike; false
 // when it does not (an exact midpoint never passes: err > 0). hi > 0.

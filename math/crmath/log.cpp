@@ -97,15 +97,11 @@ template <Base kBase>
     e = static_cast<int>(bits >> 52) - 1023 - 52;
   }
   const uint64_t fraction = bits & kFractionMask;
-  // log2(2^e) = e needs no test of its own: there r = 0 and l2_i = 0, so
-  // log2Quick gives e + 0 exactly, and the rounding test passes it (err is
-  // 2^-74 |e|, or 0 for e = 0, which gives +0).
-  if constexpr (kBase != Base::k2) {
-    if (bits == 0x3FF0000000000000u) {  // log(1) = +0
-      result = 0.0;
-      return true;
-    }
-  }
+  // log2(2^e) = e and log(1) = +0 need no test of their own: there r = 0
+  // and the table's entry is 0, so the quick step gives e + 0 (in base e,
+  // +0 for x = 1) exactly, and the rounding test passes it (err is 2^-74
+  // |e|, or 0 where the value is +0). log10(1) = +0 is a power of ten below.
+
   if constexpr (kBase == Base::k10) {
     const int n = powerOfTenIndex(e);
     if (e >= 0 && n <= 22 && x == logdata::kPowersOfTen[n]) {  // log10(10^n) = n

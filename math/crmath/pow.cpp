@@ -7,7 +7,8 @@
 // but for the low parts), then exp(z) by exp_kernel.h with z's low part
 // folded into r; where that rounding test cannot decide (about one
 // everyday pair in 13000), again with the precise logarithm (yLogX).
-// Domain of the general case: x > 0 finite, x != 1, 2^-64 <= |y| < 2^63.
+// Domain of the general case: x > 0 finite, 2^-64 <= |y| < 2^63 (x = 1 gives
+// z = 0 exactly there, and exp's kernel 1 exactly).
 //   |y| < 2^-64: |z| < 2^-54.4, so exp(z) rounds to 1;
 //   |y| >= 2^63: |log x| >= log(1 + 2^-52) or -log(1 - 2^-53) > 2^-54, so
 //     |z| > 2^9 and the result overflows or vanishes; y is even there.
@@ -63,6 +64,12 @@ int integerKind(double y) {
 // rounding test cannot decide.
 [[gnu::always_inline]] inline bool expOf(const YLogX& yl, double& magnitude) {
   const DD z = yl.z;
+  // An absolute error of z is the same relative error of exp(z), but for a
+  // factor 1 + 2^-40 the constants' margins cover.
+  if (absolute(z.hi) < 707.0) [[likely]] {  // a normal result
+    const ExpParts p = expKernel<true>(z.hi, z.lo);
+    return roundNormal(p.hi, p.lo, (kExpError + yl.err) * p.hi, p.exponent, magnitude);
+  }
   if (z.hi > 710.0) {  // z > 709.79 > ln(2^1024 - 2^970): overflow
     magnitude = fromBits(kInfBits);
     return true;
@@ -72,8 +79,6 @@ int integerKind(double y) {
     return true;
   }
   const ExpParts p = expKernel<true>(z.hi, z.lo);
-  // An absolute error of z is the same relative error of exp(z), but for a
-  // factor 1 + 2^-40 the constants' margins cover.
   return roundScaled(p.hi, p.lo, (kExpError + yl.err) * p.hi, p.exponent, magnitude);
 }
 
@@ -186,11 +191,13 @@ bool powSpecial(double x, double y, uint64_t& xBits, bool& negative, double& res
 [[gnu::always_inline]] inline bool powFast(double x, double y, double& result) {
   const uint64_t xBits = bitsOf(x);
   const uint64_t ay = bitsOf(y) & ~kSignBit;
-  // The common case needs no special test: x positive and normal, x != 1,
-  // y neither tiny nor huge, y != 2.
+  // The common case needs no special test: x positive and normal, y neither
+  // tiny nor huge, y != 2.
   const bool xPlain = xBits - 0x0010000000000000u < 0x7FE0000000000000u;
   const bool yPlain = ay - 0x3BF0000000000000u < 0x43E0000000000000u - 0x3BF0000000000000u;
-  if (xPlain && yPlain && x != 1.0 && y != 2.0) [[likely]]
+  // x = 1 needs no test either: log 1 = 0 exactly, so z = 0, and exp's
+  // kernel gives 1 exactly, which the rounding test passes.
+  if (xPlain & yPlain & (y != 2.0)) [[likely]]
     return powMagnitude(static_cast<int>(xBits >> 52) - 1023, xBits & kFractionMask, y, result);
   return powOther(x, y, result);
 }
