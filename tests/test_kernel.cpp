@@ -340,6 +340,11 @@ TEST(KernelSlerp, HalfWayToAQuarterTurnIsAnEighthTurn) {
   quatSlerp(&viaNegated, &identity, &negated, 0.5);
   EXPECT_NEAR(viaNegated.z, eighth.z, 1e-15);
   EXPECT_NEAR(viaNegated.w, eighth.w, 1e-15);
+  // Half a turn apart (d = 0) both arcs are as short: it takes the target as given.
+  const Quaternion half{0, 0, 1, 0};
+  quatSlerp(&q, &identity, &half, 0.5);
+  EXPECT_NEAR(q.z, quarter.z, 1e-15);
+  EXPECT_NEAR(q.w, quarter.w, 1e-15);
   // t is not clamped.
   quatSlerp(&q, &identity, &quarter, 2.0);
   EXPECT_NEAR(q.w, 0.0, 1e-15);

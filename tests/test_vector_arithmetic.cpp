@@ -189,6 +189,7 @@ TEST(VectorArithmeticNodes, AddNormAndSubNormOverDeliveringInputs) {
       {"KxMv_ADNml", {{"In1", {1, 0, 0}}, {"In2", {-1, 0, 0}}}, {0, 0, 0}},
       {"KxMv_ADNml", {{"In3", {2, 0, 0}}}, {1, 0, 0}},
       {"KxMv_ADNml", {{"In1", {1, 0, 0}}, {"In4", {0, 1, 0}}}, {M_SQRT1_2, M_SQRT1_2, 0}},
+      {"KxMv_ADNml", {{"In2", {0, 0, 3}}, {"In3", {0, 4, 0}}}, {0, 0.8, 0.6}},
       {"KxMv_SBNml", {{"In2", {3, 0, 0}}, {"In3", {1, 0, 0}}}, {1, 0, 0}},
       {"KxMv_SBNml", {{"In1", {0, 0, 0}}, {"In4", {0, 0, 2}}}, {0, 0, -1}},
       {"KxMv_SBNml", {{"In4", {0, -7, 0}}}, {0, -1, 0}},

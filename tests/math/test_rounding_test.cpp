@@ -28,7 +28,7 @@ struct Interval {
   // value lies 2^-69 below a midpoint of the 2^-52 grid; the error bound
   // reaches across it by half again.
   double reaching;
-  double rounded;  // the result when the bound is a quarter of `reaching`
+  double rounded;  // the result when the bound is half of `reaching`
 };
 
 const Interval kIntervals[] = {
@@ -44,7 +44,8 @@ void checkBuild(const char* build, RoundTiny roundTiny) {
     SCOPED_TRACE(std::string(build) + " " + c.what);
     double result = 0.0;
     EXPECT_FALSE(roundTiny(c.hi, c.lo, c.reaching, c.exponent, result)) << result;
-    ASSERT_TRUE(roundTiny(c.hi, c.lo, c.reaching / 4, c.exponent, result));
+    // Three quarters of the distance: a low part scaled wrongly is refused here.
+    ASSERT_TRUE(roundTiny(c.hi, c.lo, c.reaching / 2, c.exponent, result));
     EXPECT_EQ(result, c.rounded);
   }
 }

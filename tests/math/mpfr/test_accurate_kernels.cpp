@@ -187,6 +187,26 @@ TEST(AccurateArithmetic, ExactWhereTheResultFits) {
   }
 }
 
+// Where random operands never go: a zero against values of every exponent,
+// the magnitude of a negative value, and differences that cancel exactly.
+TEST(AccurateArithmetic, ZerosSignsAndExactCancellation) {
+  const struct {
+    double a, b;
+    int cmpAbs;
+  } comparisons[] = {
+      {0.0, 0.25, -1}, {0.25, 0.0, 1}, {0.0, -8.0, -1}, {-0.0, 0.0, 0}, {-3.0, 2.0, 1},
+      {0.5, -0.5, 0},
+  };
+  for (const auto& c : comparisons)
+    EXPECT_EQ(mp::cmpAbs(mp::fromDouble(c.a), mp::fromDouble(c.b)), c.cmpAbs) << c.a << ", " << c.b;
+  for (double x : {-2.0, -0x1p-1074, 3.5}) {
+    const Mp a = mp::fromDouble(x);
+    EXPECT_EQ(bitsOf(mp::toDouble(mp::abs(a))), bitsOf(std::fabs(x))) << x;
+    EXPECT_TRUE(mp::isZero(mp::sub(a, a))) << x;
+    EXPECT_TRUE(mp::isZero(mp::add(a, mp::neg(a)))) << x;
+  }
+}
+
 // v rounded to binary64 by MPFR, subnormals included.
 double roundedByMpfr(mpfr_srcptr v) {
   const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
