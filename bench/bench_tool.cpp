@@ -7,14 +7,18 @@
 // - "load/<N>": a constant into "In1" of an Add, each Add into "In1" of the
 //   next, the last one watched; `eval` (parse, build, one frame).
 // - "check/<N>": the same chain under `check` (load, save, load again).
+// - "selftest": `selftest --threads 2` on two cores, ten runs: the median,
+//   least and most wall time, the median CPU time, the most memory.
 //
 // Each run is a child process; its peak resident size is what the kernel
 // reports for it (wait4), its time the wall time around it. A shape runs
 // `--repetitions` times (default 3) and the least time and memory are kept.
-// Output: one JSON record per line, {"run", "nodes", "seconds", "peak_kb"}.
+// Output: one JSON record per line, {"run", "nodes", "seconds", "peak_kb"};
+// the selftest's adds "least", "most" and "cpu_seconds".
 //
 //   kavrix_bench_tool [--repetitions N] [--only PREFIX]
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,11 +69,17 @@ void writeWatched(std::ofstream& out, int count) {
 
 struct Result {
   double seconds = 0.0;
+  double cpuSeconds = 0.0;
   long peakKb = 0;
 };
 
-// Runs the tool with `args`, its output to /dev/null; false when it fails.
-bool runTool(const std::vector<std::string>& args, Result* result) {
+double seconds(const timeval& t) {
+  return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+}
+
+// Runs the tool with `args`, its output to /dev/null, on the first `cores`
+// CPUs this process may use (0: on all of them); false when it fails.
+bool runTool(const std::vector<std::string>& args, Result* result, int cores = 0) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(KAVRIX_HOST_TOOL));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -78,6 +88,15 @@ bool runTool(const std::vector<std::string>& args, Result* result) {
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    if (cores > 0) {
+      cpu_set_t allowed, chosen;
+      CPU_ZERO(&chosen);
+      if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+          if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &chosen), ++taken;
+        sched_setaffinity(0, sizeof chosen, &chosen);
+      }
+    }
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDOUT_FILENO);
     execv(argv[0], argv.data());
@@ -87,6 +106,7 @@ bool runTool(const std::vector<std::string>& args, Result* result) {
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return false;
   result->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result->cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   result->peakKb = usage.ru_maxrss;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -152,5 +172,30 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   rmdir(folder);
+
+  if (std::string("selftest").starts_with(only)) {
+    std::vector<Result> runs(10);
+    bool ok = true;
+    for (Result& one : runs) ok = ok && runTool({"selftest", "--threads", "2"}, &one, 2);
+    if (!ok) {
+      std::fprintf(stderr, "selftest: kavrix-host failed\n");
+      return 1;
+    }
+    const auto median = [&](double Result::*field) {
+      std::vector<double> values;
+      for (const Result& one : runs) values.push_back(one.*field);
+      std::sort(values.begin(), values.end());
+      return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+    };
+    const auto [least, most] =
+        std::minmax_element(runs.begin(), runs.end(),
+                            [](const Result& a, const Result& b) { return a.seconds < b.seconds; });
+    long peak = 0;
+    for (const Result& one : runs) peak = std::max(peak, one.peakKb);
+    std::printf(
+        "{\"run\": \"selftest\", \"nodes\": 0, \"seconds\": %.4f, \"least\": %.4f, "
+        "\"most\": %.4f, \"cpu_seconds\": %.4f, \"peak_kb\": %ld}\n",
+        median(&Result::seconds), least->seconds, most->seconds, median(&Result::cpuSeconds), peak);
+  }
   return failures == 0 ? 0 : 1;
 }

@@ -340,7 +340,7 @@ TEST_F(CliTest, FailuresNameTheUsersFileAndQuoteSafely) {
 #ifndef KXTEST_NO_MEMORY_LIMIT
 TEST_F(CliTest, ASceneTooLargeForMemoryIsSaidAndChangesNothing) {
   std::string text = "kavrix-scene 1\nconst c scalar 0.5\n";
-  const int count = 200000;  // well past the limit for every command
+  const int count = 400000;  // well past the limit for every command
   for (int k = 0; k < count; ++k) text.append("node a").append(std::to_string(k)) += " KxMs_ADD\n";
   text += "c.Out -> a0.In1\n";
   for (int k = 1; k < count; ++k) {

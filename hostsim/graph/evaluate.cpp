@@ -181,7 +181,7 @@ Value spotValue(const SpotGeometry* spot, const Output* output) {
                                      CacheEntry* entry) {
   const Node* node = output->node;
   entry->value =
-      node->spot ? spotValue(context.spot, output) : convert(*node->constantValue, output->type);
+      node->spot ? spotValue(context.spot, output) : convert(context.host->constants.at(node), output->type);
   entry->set = true;
 }
 

@@ -9,8 +9,8 @@ namespace hostsim {
 
 namespace {
 
-template <typename Port>
-Port* portNamed(const std::vector<std::unique_ptr<Port>>& ports, std::string_view name,
+template <typename Port, uint32_t N>
+Port* portNamed(const PortList<Port, N>& ports, std::string_view name,
                 int occurrence) {
   int seen = 0;
   for (const auto& port : ports) {
@@ -161,7 +161,7 @@ std::unique_ptr<Node> Graph::Impl::makeNode() {
   auto node = std::make_unique<Node>();
   node->host = self;
   node->handler.inst = &noCallbacks.inst;
-  node->handler.item = &node->itemRecord;
+  node->handler.item = &itemRecord;
   node->handler.rend = &noCallbacks.rend;
   return node;
 }
@@ -176,6 +176,7 @@ void Graph::Impl::release(Node& node) {
     node.handler.inst->destroy(node.instance);
   }
   node.instance = nullptr;
+  if (node.constant) constants.erase(&node);
   for (const auto& output : node.outputs) freeOutputSlots.push_back(output->slot);
   // A later input may be made at a freed one's address.
   for (const auto& input : node.inputs) inputEvents.erase(input.get());
@@ -268,14 +269,19 @@ Node* Graph::createNode(std::string_view server, std::string* error) {
 Node* Graph::createConstant(const Value& value) {
   std::unique_ptr<Node> node = impl_->makeNode();
   node->constant = true;
-  node->constantValue = std::make_unique<Value>(value);
   auto output = std::make_unique<Output>();
   output->node = node.get();
   output->type = value.type;
   output->name = "Out";
   node->outputs.reserve(1);
   roomForOneMore(impl_->nodes);
-  output->slot = impl_->takeOutputSlot();
+  impl_->constants[node.get()] = value;
+  try {
+    output->slot = impl_->takeOutputSlot();
+  } catch (...) {
+    impl_->constants.erase(node.get());
+    throw;
+  }
   node->outputs.push_back(std::move(output));
   return impl_->keep(std::move(node));
 }
@@ -307,7 +313,7 @@ Node* Graph::createSpot() {
 
 void Graph::setConstant(Node* node, const Value& value) {
   if (node == nullptr || !node->constant || node->spot) return;
-  *node->constantValue = convert(value, node->outputs.front()->type);
+  impl_->constants[node] = convert(value, node->outputs.front()->type);
 }
 
 Node* Graph::copyNode(Node* source, std::string* error) {
@@ -318,7 +324,7 @@ Node* Graph::copyNode(Node* source, std::string* error) {
     return nullptr;
   }
   if (source->spot) return createSpot();
-  if (source->constant) return createConstant(*source->constantValue);
+  if (source->constant) return createConstant(impl_->constants.at(source));
   Node* node = createNode(source->server, error);
   if (node == nullptr) return nullptr;
   if (node->handler.inst->copy != nullptr) {

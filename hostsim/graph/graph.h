@@ -142,8 +142,8 @@ class Graph {
   // ---- Services of the rooms above
   // Answers `name` with `record` from now on, as the graph's own services
   // are answered (refusals and the request log apply alike). The rooms
-  // that make up a whole host offer theirs this way; `record` stays
-  // valid while the graph lives.
+  // that make up a whole host offer theirs this way; `record` must stay
+  // valid until close() has unloaded the module.
   void offerService(const char* name, void* record);
   // Which of the fixed pool of context-free entry points this graph holds
   // (0 <= slot < kEntrySlots): a room with entry points of its own keeps

@@ -59,6 +59,10 @@ struct Graph::Impl {
   std::vector<std::pair<std::string, void*>> offered;
 
   std::vector<std::unique_ptr<Node>> nodes;
+  // The values of the host constants, beside the nodes: a node record of a
+  // large scene holds no room for one.
+  std::unordered_map<const Node*, Value> constants;
+  int itemRecord = 0;  // stands for the host's item functions, for every node
   // One copy of each port name: a port holds a view of it, not a string.
   std::unordered_set<std::string> portNames;
   std::string_view keepName(const char* name) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,79 @@ struct Output {
 // V (scalars).
 enum SpotOutput : size_t { kSpotPosition = 0, kSpotNormal = 1, kSpotU = 2, kSpotV = 3 };
 
+// A node's ports: the first N are held in the list itself, the rest in an
+// array of their own. Most nodes have one to three of each, and a large
+// scene has many nodes, so this saves a node an allocation per list.
+template <typename Port, uint32_t N>
+class PortList {
+ public:
+  using Entry = std::unique_ptr<Port>;
+
+  PortList() {
+    for (uint32_t k = 0; k < N; ++k) new (&inline_[k]) Entry();
+  }
+  ~PortList() {
+    Entry* entries = data();
+    for (uint32_t k = 0; k < size_; ++k) entries[k].~Entry();
+    if (onHeap()) {
+      ::operator delete(heap_);
+    } else {
+      for (uint32_t k = size_; k < N; ++k) inline_[k].~Entry();
+    }
+  }
+  PortList(const PortList&) = delete;
+  PortList& operator=(const PortList&) = delete;
+
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  Entry* begin() { return data(); }
+  Entry* end() { return data() + size_; }
+  const Entry* begin() const { return data(); }
+  const Entry* end() const { return data() + size_; }
+  Entry& operator[](size_t k) { return data()[k]; }
+  const Entry& operator[](size_t k) const { return data()[k]; }
+  Entry& front() { return data()[0]; }
+  const Entry& front() const { return data()[0]; }
+  Entry& back() { return data()[size_ - 1]; }
+  const Entry& back() const { return data()[size_ - 1]; }
+
+  // Room for `count` ports; may throw std::bad_alloc, changing nothing.
+  void reserve(size_t count) {
+    if (count <= capacity_) return;
+    Entry* grown = static_cast<Entry*>(::operator new(count * sizeof(Entry)));
+    Entry* old = data();
+    for (uint32_t k = 0; k < size_; ++k) {
+      new (&grown[k]) Entry(std::move(old[k]));
+      old[k].~Entry();
+    }
+    if (onHeap()) {
+      ::operator delete(heap_);
+    } else {
+      for (uint32_t k = size_; k < N; ++k) inline_[k].~Entry();
+    }
+    heap_ = grown;
+    capacity_ = uint32_t(count);
+  }
+  void push_back(Entry&& port) {
+    if (size_ == capacity_) reserve(2 * size_t(capacity_));
+    new (&data()[size_]) Entry(std::move(port));
+    ++size_;
+  }
+
+ private:
+  bool onHeap() const { return capacity_ > N; }
+  Entry* data() { return onHeap() ? heap_ : inline_; }
+  const Entry* data() const { return onHeap() ? heap_ : inline_; }
+
+  union {
+    Entry inline_[N];
+    Entry* heap_;
+  };
+  uint32_t size_ = 0;
+  uint32_t capacity_ = N;
+};
+
 // Its fields are ordered for size: a large scene holds one per node.
 struct Node {
   Graph* host = nullptr;
@@ -88,14 +162,12 @@ struct Node {
   KxNodeHandler handler{};
   KxInstance instance = nullptr;
 
-  std::vector<std::unique_ptr<Input>> inputs;
-  std::vector<std::unique_ptr<Output>> outputs;
-  std::unique_ptr<Value> constantValue;  // for host constants
+  PortList<Input, 2> inputs;
+  PortList<Output, 1> outputs;
   // Calls of the module's evaluate for this node; safe to read while evaluating.
   std::atomic<uint64_t> evaluateCount{0};
   int32_t colour[3] = {0, 0, 0};
   int32_t previewMode = 0;
-  int itemRecord = 0;  // stands for the host's item functions
   bool colourSet = false;
   bool constant = false;  // a host node: a constant, or a spot when `spot` is set
   bool spot = false;      // the sample's surface geometry (Sampler); 0 where none

@@ -43,22 +43,24 @@ std::string lastErrorText() {
   return text;
 }
 
-// A new empty file in the temporary directory; its name ends ".p".
-bool makeCopyPath(std::string* copy, std::string* error) {
+// A name for the copy in the temporary directory, ending ".p", made from a
+// unique file that stays in place (in `reserved`) while the copy exists:
+// deleted at once, the same unique name could go to another process.
+bool makeCopyPath(std::string* copy, std::string* reserved, std::string* error) {
   char dir[MAX_PATH + 1] = {0};
   char name[MAX_PATH + 1] = {0};
   if (GetTempPathA(sizeof dir, dir) == 0 || GetTempFileNameA(dir, "kxh", 0, name) == 0) {
     *error = "cannot make a temporary file: " + lastErrorText();
     return false;
   }
-  DeleteFileA(name);
+  *reserved = name;
   *copy = std::string(name) + ".p";
   return true;
 }
 
 #else
 
-bool makeCopyPath(std::string* copy, std::string* error) {
+bool makeCopyPath(std::string* copy, std::string*, std::string* error) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern =
       std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/hostsim-module-XXXXXX.so";
@@ -92,7 +94,7 @@ std::unique_ptr<ModuleFile> ModuleFile::load(const std::string& path, std::strin
   if (!readWhole(path, &bytes, error)) return nullptr;
 
   std::unique_ptr<ModuleFile> file(new ModuleFile());
-  if (!makeCopyPath(&file->copyPath_, error)) return nullptr;
+  if (!makeCopyPath(&file->copyPath_, &file->reservedPath_, error)) return nullptr;
   {
     std::ofstream out(file->copyPath_, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -124,6 +126,7 @@ ModuleFile::~ModuleFile() {
 #ifdef _WIN32
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
   if (!copyPath_.empty()) DeleteFileA(copyPath_.c_str());
+  if (!reservedPath_.empty()) DeleteFileA(reservedPath_.c_str());
 #else
   if (handle_ != nullptr) dlclose(handle_);
   if (!copyPath_.empty()) std::remove(copyPath_.c_str());

@@ -22,6 +22,9 @@ class ModuleFile {
   ModuleFile() = default;
   void* handle_ = nullptr;
   std::string copyPath_;
+  // Windows: the unique name the copy's name is made from, kept until the
+  // copy is gone so that no other process is handed the same name.
+  std::string reservedPath_;
 };
 
 }  // namespace hostsim

@@ -18,8 +18,8 @@ namespace hostsim {
 
 namespace {
 
-template <typename Port>
-std::string portList(const std::vector<std::unique_ptr<Port>>& ports) {
+template <typename Port, uint32_t N>
+std::string portList(const PortList<Port, N>& ports) {
   if (ports.empty()) return "none";
   std::string list;
   for (const auto& port : ports) {
@@ -29,15 +29,15 @@ std::string portList(const std::vector<std::unique_ptr<Port>>& ports) {
   return list;
 }
 
-template <typename Port>
-int countPorts(const std::vector<std::unique_ptr<Port>>& ports, std::string_view name) {
+template <typename Port, uint32_t N>
+int countPorts(const PortList<Port, N>& ports, std::string_view name) {
   int seen = 0;
   for (const auto& port : ports) seen += port->name == name;
   return seen;
 }
 
-template <typename Port>
-int occurrenceIn(const std::vector<std::unique_ptr<Port>>& ports, const Port* wanted) {
+template <typename Port, uint32_t N>
+int occurrenceIn(const PortList<Port, N>& ports, const Port* wanted) {
   int seen = 0;
   for (const auto& port : ports) {
     if (port->name == wanted->name) ++seen;
@@ -52,8 +52,8 @@ bool fail(const Scene& scene, int line, const std::string& message, std::string*
 }
 
 // What is wrong with a reference to a port the node does not have.
-template <typename Port>
-std::string missingPort(const Node& node, const std::vector<std::unique_ptr<Port>>& ports,
+template <typename Port, uint32_t N>
+std::string missingPort(const Node& node, const PortList<Port, N>& ports,
                         const PortRef& ref, const char* kind) {
   const int count = countPorts(ports, ref.port);
   const std::string what =

@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
   const std::string exe = argc > 0 ? argv[0] : "kavrix-host";
   static StandardOutput out;
   std::streambuf* const before = std::cout.rdbuf(&out);
+  if (isatty(1)) std::cout << std::unitbuf;  // a terminal sees each line as it comes
   int code = runCommand(exe, words);
   // What standard output could not take is a failure, whatever the command
   // did: a script that sends it into a full disk must not see success.

@@ -52,7 +52,8 @@
 //   2^-69.7, plus the polynomial's 2^-87; times |A|;
 // - A.hi c and the last sum: 2^-70.7 |A| each;
 // - s: five roundings, 2^-50.7 |s|, and the sums of the small terms (three
-//   of them near |B s|, 2^-80.6 each; r.lo's terms round below 2^-120):
+//   of them near |B s|, 2^-80.6 each; r.lo's terms, r.lo times a factor
+//   rounded by 2^-52 of |B| + |A r|, below 2^-110):
 //   below 2^-77 absolute, and below 2^-70 |s/r| r when A = 0.
 // Against |f| >= |A|/2 (the worst, j = 1 with r = -pi/1024) and
 // |f| >= sin(pi/1024) > 2^-8.4 when A != 0, the relative error is below
@@ -109,16 +110,15 @@ inline constexpr double kSinCosTestErr = 0x1.58p-67;
 // The pieces of sin r and cos r that both need.
 struct Powers {
   double rh, rl;
-  double c;    // cos r.hi - 1
-  double s;    // sin r.hi - r.hi
-  double rlc;  // r.lo (1 + c)
+  double c;  // cos r.hi - 1
+  double s;  // sin r.hi - r.hi
 };
 
 inline Powers powers(DD r) {
   const double y = r.hi * r.hi;
   const double c = -0.5 * y + y * y * (kCos4 + y * kCos6);
   const double s = r.hi * y * (kSin3 + y * (kSin5 + y * kSin7));
-  return {r.hi, r.lo, c, s, r.lo + r.lo * c};
+  return {r.hi, r.lo, c, s};
 }
 
 // A (1 + c) + B (r + s) for a table entry's pair (A, B): sin(a + r) with
@@ -127,7 +127,8 @@ inline DD combine(double ah, double al, double bh, double bl, const Powers& p) {
   const DD br = twoProd(bh, p.rh);
   const DD head = fastTwoSum(ah, br.hi);
   const double small = (head.lo + br.lo + al + bl * p.rh + bh * p.s) + al * p.c;
-  const double first = bh * p.rlc - ah * (p.rh * p.rl);
+  // r.lo times the derivative's factor, which waits only for c.
+  const double first = p.rl * (bh + (bh * p.c - ah * p.rh));
   return {head.hi, (small + first) + ah * p.c};
 }
 
