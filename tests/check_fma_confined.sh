@@ -1,9 +1,10 @@
 #!/bin/sh
-# The FMA build of the trigonometric fast paths stays apart from the
-# baseline: every instruction of the VEX encoding (which FMA and the
-# -mfma build's other instructions use) lies in a function of the FMA
-# build's namespaces, and no other function calls or jumps into one. The
-# only way in is the table that the processor check picks (math/crmath/isa.h).
+# The FMA build of the fast paths (the trigonometric functions, exp, the
+# logarithms, pow and erf) stays apart from the baseline: every instruction
+# of the VEX encoding (which FMA and the -mfma build's other instructions
+# use) lies in a function of the FMA build's namespaces, and no other
+# function calls or jumps into one. The only way in is the tables that the
+# processor check picks (math/crmath/isa.h).
 #   check_fma_confined.sh OBJDUMP IMAGE
 set -eu
 objdump=$1

@@ -421,10 +421,6 @@ TEST(ServiceFailure, APanelMadeWhileACallFailsIsNeverHandedOver) {
   EXPECT_GT(unusable, 0);
 }
 
-// ---- Values a family keeps in `extra`
-
-// The one-input nodes keep their function there, Epsilon and PI their
-// output count: blocks and panel controls of `extra` must not reach them.
 // A connected input whose evaluation fails: the node reads what a failed
 // evaluation leaves, zeros, where it reads the connection over its stored
 // default, and keeps the stored default where the default is filled in first.
@@ -470,6 +466,10 @@ TEST(ServiceFailure, AConnectedInputThatFailsReadsAsEachFamilyDefines) {
   }
 }
 
+// ---- Values a family keeps in `extra`
+
+// The one-input nodes keep their function there, Epsilon and PI their
+// output count: blocks and panel controls of `extra` must not reach them.
 TEST(FamilyValues, ScenesAndPanelsCannotOverwriteThem) {
   auto host = kxtest::openHost();
   ASSERT_TRUE(host);
