@@ -27,8 +27,7 @@ Progress::Progress(bool wanted, int64_t total, const char* unit, std::chrono::mi
     : on_(wanted && total > 0 && isatty(STDERR_FILENO)),
       total_(total),
       unit_(unit),
-      start_(std::chrono::steady_clock::now()),
-      next_(start_ + delay) {}
+      next_(std::chrono::steady_clock::now() + delay) {}
 
 void Progress::step(int64_t done) {
   if (!on_) return;

@@ -93,7 +93,7 @@ class Progress {
   bool shown_ = false;
   int64_t total_;
   const char* unit_;
-  std::chrono::steady_clock::time_point start_, next_;
+  std::chrono::steady_clock::time_point next_;  // no drawing before it
 };
 
 // A note on standard error when `frame` lies outside the scene's frames.
