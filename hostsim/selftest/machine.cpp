@@ -47,7 +47,7 @@ ProcessorFeatures processorFeatures() {
   return features;
 }
 
-const char* moduleTrigBuild(const ProcessorFeatures& features) {
+const char* moduleMathBuild(const ProcessorFeatures& features) {
   return features.fma && features.avx ? "FMA" : "baseline (SSE2)";
 }
 

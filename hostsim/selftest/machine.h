@@ -15,10 +15,10 @@ struct ProcessorFeatures {
 };
 ProcessorFeatures processorFeatures();
 
-// The build of the trigonometric functions the module's rule picks on such
+// The build of the mathematics functions the module's rule picks on such
 // a processor: its FMA build where the processor has both FMA and AVX,
 // else its baseline (SSE2) build. The module reports its choice to nobody.
-const char* moduleTrigBuild(const ProcessorFeatures& features);
+const char* moduleMathBuild(const ProcessorFeatures& features);
 
 // A floating-point state of the calling thread: the SSE control word's
 // flush-to-zero, denormals-are-zero and rounding bits, and (Windows) the

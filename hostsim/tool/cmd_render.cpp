@@ -147,6 +147,37 @@ bool renderOne(Session& session, const std::string& name, const hostsim::Output*
   return hostsim::writePng(image, path, error);
 }
 
+// Frames first to last of `output`, each set on the host, rendered and written
+// to `pattern` (its run of # numbered when `numbered`), under a bar over the
+// frames (over the tiles for one), then one summary line on standard error.
+// `written` counts the pictures written, also when one fails.
+bool renderFrames(Session& session, const std::string& name, const hostsim::Output* output,
+                  const hostsim::SurfaceRenderOptions& options, const std::string& pattern,
+                  bool numbered, int32_t first, int32_t last, int64_t* written,
+                  std::string* error) {
+  const auto start = std::chrono::steady_clock::now();
+  hostsim::SurfaceRenderStats total;
+  const int64_t count = int64_t(last) - first + 1;
+  Progress frames(count > 1, count, "frames", kRenderProgressDelay);
+  *written = 0;
+  for (int64_t f = first; f <= last; ++f) {
+    session.host->setFrame(int32_t(f));
+    const std::string path = numbered ? sequenceFileName(pattern, int32_t(f)) : pattern;
+    hostsim::SurfaceRenderStats stats;
+    if (!renderOne(session, name, output, options, path, count == 1, &stats, error)) return false;
+    addStats(stats, &total);
+    ++*written;
+    frames.step(*written);
+  }
+  frames.clear();
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::string span =
+      count == 1 ? std::string()
+                 : ", frames " + std::to_string(first) + " to " + std::to_string(last);
+  std::cerr << summaryOf(name, options.shape, total, took.count(), span) << "\n";
+  return true;
+}
+
 // A scene without a spot node gives every sample the same value.
 void noteRenderScene(const Session& session) {
   for (const auto& node : session.loaded.scene.nodes)
@@ -214,30 +245,14 @@ int runRender(const std::string& exe, const Args& args) {
   }
   noteRenderScene(*session);
 
-  const auto start = std::chrono::steady_clock::now();
-  hostsim::SurfaceRenderStats total;
   const int64_t count = int64_t(last) - first + 1;
-  Progress frames(count > 1, count, "frames", kRenderProgressDelay);
   int64_t written = 0;
-  for (int64_t f = first; f <= last; ++f) {
-    session->host->setFrame(int32_t(f));
-    const std::string path = sequence ? sequenceFileName(pattern, int32_t(f)) : pattern;
-    hostsim::SurfaceRenderStats stats;
-    if (!renderOne(*session, name, output, options, path, count == 1, &stats, &error)) {
-      if (count == 1) return runError(error);
-      return runError(args.positional[0] + ": frame " + std::to_string(f) + ": " + error + " (" +
-                      counted(size_t(written), "frame") + " written before it)");
-    }
-    addStats(stats, &total);
-    ++written;
-    frames.step(written);
+  if (!renderFrames(*session, name, output, options, pattern, sequence, first, last, &written,
+                    &error)) {
+    if (count == 1) return runError(error);
+    return runError(args.positional[0] + ": frame " + std::to_string(first + written) + ": " +
+                    error + " (" + counted(size_t(written), "frame") + " written before it)");
   }
-  frames.clear();
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  const std::string span =
-      count == 1 ? std::string()
-                 : ", frames " + std::to_string(first) + " to " + std::to_string(last);
-  std::cerr << summaryOf(name, options.shape, total, took.count(), span) << "\n";
   const std::string size = std::to_string(options.size) + "x" + std::to_string(options.size);
   if (count == 1)
     std::cout << "wrote " << firstPath << " (" << size << ")\n";
@@ -275,24 +290,10 @@ bool writeRenders(Session& session, const std::string& dir, int32_t frame,
     const std::string pattern = (std::filesystem::path(dir) / name).string();
     const int32_t first = render.hasFrames ? render.firstFrame : frame;
     const int32_t last = render.hasFrames ? render.lastFrame : frame;
-    const auto start = std::chrono::steady_clock::now();
-    hostsim::SurfaceRenderStats total;
-    Progress frames(first != last, int64_t(last) - first + 1, "frames", kRenderProgressDelay);
-    for (int64_t f = first; f <= last; ++f) {
-      if (render.hasFrames) session.host->setFrame(int32_t(f));
-      hostsim::SurfaceRenderStats stats;
-      if (!renderOne(session, render.output.text(), output, options,
-                     sequenceFileName(pattern, int32_t(f)), first == last, &stats, error))
-        return false;
-      addStats(stats, &total);
-      frames.step(f - first + 1);
-    }
-    frames.clear();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    const std::string span =
-        first == last ? std::string()
-                      : ", frames " + std::to_string(first) + " to " + std::to_string(last);
-    std::cerr << summaryOf(render.output.text(), options.shape, total, took.count(), span) << "\n";
+    int64_t pictures = 0;
+    if (!renderFrames(session, render.output.text(), output, options, pattern, render.hasFrames,
+                      first, last, &pictures, error))
+      return false;
     if (first == last)
       written->push_back(sequenceFileName(pattern, first) + " (render at frame " +
                          std::to_string(first) + ")");

@@ -85,8 +85,8 @@ void printText(const Outcome& o) {
   std::cout << "module: " << o.modulePath << " (" << o.version << ")\n"
             << "data: " << o.dataPath << "\n"
             << "processor: FMA " << yesNo(o.features.fma) << ", AVX " << yesNo(o.features.avx)
-            << "; the module's rule picks its " << hostsim::moduleTrigBuild(o.features)
-            << " build of the trigonometric functions\n"
+            << "; the module's rule picks its " << hostsim::moduleMathBuild(o.features)
+            << " build of the mathematics functions\n"
             << "threads: " << r.threads << ", every case in " << r.states.size()
             << " floating-point states:";
   for (size_t k = 0; k < r.states.size(); ++k) std::cout << (k ? ", " : " ") << r.states[k];
@@ -108,7 +108,7 @@ void printJson(const Outcome& o) {
       << ",\n  \"version\": " << jsonText(o.version) << ",\n  \"data\": " << jsonText(o.dataPath)
       << ",\n  \"processor\": {\"fma\": " << (o.features.fma ? "true" : "false")
       << ", \"avx\": " << (o.features.avx ? "true" : "false")
-      << ", \"trigonometric_build\": " << jsonText(hostsim::moduleTrigBuild(o.features))
+      << ", \"math_build\": " << jsonText(hostsim::moduleMathBuild(o.features))
       << "},\n  \"threads\": " << r.threads << ",\n  \"states\": [";
   for (size_t k = 0; k < r.states.size(); ++k) out << (k ? ", " : "") << jsonText(r.states[k]);
   out << "],\n  \"families\": [";

@@ -5,6 +5,7 @@
 // subnormal results).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -106,8 +107,14 @@ double midpointGap(double x, double y) {
 }
 
 // A fast path may decline only where the exact value is this close to a
-// midpoint: its error bounds are below 2^-66 relative, 2^-13 ulp.
+// midpoint: its error bounds are below 2^-66 relative, 2^-13 ulp. pow's
+// precise bound also grows with |y tail| (tail < 0.3341 |r|^3 < 2^-27.2):
+// below 2^-76.6 |y| more, so its limit grows by 2^-22 |y| ulp.
 constexpr double kHardGap = 0x1p-12;
+
+double powHardGap(double y) {
+  return std::max(kHardGap, 0x1p-22 * std::fabs(y));
+}
 
 // What a run of a fast path found: wrong results and needless declines
 // described, and how many arguments it declined.
@@ -154,7 +161,7 @@ Tally runPow(const Build& b, const std::vector<double>& xs, const std::vector<do
     if (!b.fns->fastPow(x, y, got)) {
       ++t.declined;
       const double gap = midpointGap(x, y);
-      if (gap > kHardGap)
+      if (gap > powHardGap(y))
         note(t, std::string(b.name) + " declined " + describe("pow", x, y, got, got) + ", gap " +
                     std::to_string(gap) + " ulp");
       continue;
