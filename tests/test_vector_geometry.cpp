@@ -48,6 +48,7 @@ TEST(VectorGeometryNodes, CrossAndDot) {
       {"KxMv_CROS", 1, {{"In1", {0, 0, 0}}, {"In2", {0, 5, 0}}}, {0, 0, 0}},
       {"KxMv_CROS", 0, {{"In1", {1, 2, 3}}, {"In2", {4, 5, 6}}}, {-3, 6, -3}},
       {"KxMv_DOT", 0, {{"In2", {3, 0, 0}}}, {0}},
+      {"KxMv_DOT", 0, {{"In1", {-2, -1, -4}}}, {0}},  // +0, not the -0 of a product with zero
       {"KxMv_DOT", 0, {{"In1", {2, 0, 0}}, {"In2", {3, 0, 0}}}, {6}},
       {"KxMv_DOT", 1, {{"In1", {2, 0, 0}}, {"In2", {3, 0, 0}}}, {1}},
       {"KxMv_DOT", 1, {{"In1", {2, 0, 0}}, {"In2", {0, 0, 0}}}, {0}},

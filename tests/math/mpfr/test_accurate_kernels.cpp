@@ -279,6 +279,9 @@ TEST(AccurateKernels, ErrorsStayWithinTheirBounds) {
        [](mpfr_ptr r, mpfr_srcptr x) { mpfr_cos(r, x, MPFR_RNDN); }, 0.0, 1e6, u + 7.1},
       {"sin far out", [](double x) { return sinOfReduced(x, 0); },
        [](mpfr_ptr r, mpfr_srcptr x) { mpfr_sin(r, x, MPFR_RNDN); }, 1e250, 1e300, u + 7},
+      // x in [2^53, 2^54): the first window of 2/pi starts at its binary point.
+      {"sin from 2^53", [](double x) { return sinOfReduced(x, 0); },
+       [](mpfr_ptr r, mpfr_srcptr x) { mpfr_sin(r, x, MPFR_RNDN); }, 0x1p53, 0x1p54, u + 7},
       {"atan", [](double x) { return mp::atanRatio(mp::fromDouble(x), mp::pow2(0)); },
        [](mpfr_ptr r, mpfr_srcptr x) { mpfr_atan(r, x, MPFR_RNDN); }, 1e-40, 40.0, u + 6},
       // Below 2^-150 the result is t (1 - 2^-301) by design.
