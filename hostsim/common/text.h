@@ -29,6 +29,12 @@ std::vector<std::string> nearestNames(std::string_view typed,
 
 // "; did you mean "a", "b" or "c"?" for the names given, or "" for none.
 std::string didYouMean(const std::vector<std::string>& names);
+// What an error about a name that names nothing ends with: didYouMean of
+// the candidates nearest to `typed`.
+inline std::string suggestNearest(std::string_view typed,
+                                  const std::vector<std::string_view>& candidates) {
+  return didYouMean(nearestNames(typed, candidates));
+}
 
 // "0x" and `digits` upper-case hexadecimal digits, zero-padded: 0x0000ABCD.
 std::string hexWord(uint32_t word, int digits = 8);

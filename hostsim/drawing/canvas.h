@@ -24,8 +24,15 @@ struct Ink {
   uint8_t r = 0, g = 0, b = 0, a = 255;
 };
 
-// A colour from shares of 0 to 1, as pictures name their colours.
+// A colour as shares of 0 to 1, as pictures name their colours.
+struct Rgb {
+  double r, g, b;
+};
+
 Ink inkOf(double r, double g, double b);
+inline Ink inkOf(const Rgb& colour) {
+  return inkOf(colour.r, colour.g, colour.b);
+}
 
 // Outlines, each closed; filled together, so that where they overlap the
 // colour is laid on once.

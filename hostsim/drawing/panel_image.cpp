@@ -16,9 +16,6 @@ constexpr double kFieldWidth = 84.0, kVectorFieldWidth = 70.0, kVectorFieldGap =
 constexpr double kCheckSize = 14.0, kItemPadding = 10.0, kArrowRoom = 22.0;
 constexpr double kMaxSide = 16384.0;
 
-struct Rgb {
-  double r, g, b;
-};
 constexpr Rgb grey(double level) {
   return {level, level, level};
 }
@@ -31,10 +28,6 @@ constexpr Look kGhosted{grey(0.60), grey(0.89), grey(0.68)};
 constexpr Rgb kBackground = grey(0.84), kButton = grey(0.93);
 constexpr Rgb kTitleBar{0.24, 0.28, 0.33}, kTitleText = grey(1.0), kChosen{0.27, 0.45, 0.68};
 constexpr Rgb kEtchDark = grey(0.62), kEtchLight = grey(0.97);
-
-Ink inkOf(const Rgb& colour) {
-  return hostsim::inkOf(colour.r, colour.g, colour.b);
-}
 
 // Where the panel is drawn, with the face text is set in.
 struct Pen {

@@ -12,10 +12,6 @@ namespace hostsim {
 
 namespace {
 
-struct Rgb {
-  double r, g, b;
-};
-
 // Distinct on white and for the common colour-vision deficiencies.
 constexpr Rgb kPalette[] = {
     {0.00, 0.45, 0.70}, {0.90, 0.62, 0.00}, {0.00, 0.62, 0.45}, {0.80, 0.47, 0.65},
@@ -171,8 +167,7 @@ void drawLabels(Canvas& canvas, Lettering& text, const Frame& f, const PlotOptio
 }
 
 Ink seriesInk(size_t series) {
-  const Rgb& c = kPalette[series % std::size(kPalette)];
-  return inkOf(c.r, c.g, c.b);
+  return inkOf(kPalette[series % std::size(kPalette)]);
 }
 
 // Past the palette, the colours come round again dashed.

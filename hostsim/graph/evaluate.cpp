@@ -180,8 +180,8 @@ Value spotValue(const SpotGeometry* spot, const Output* output) {
 [[gnu::noinline]] void hostNodeValue(const SampleContext& context, const Output* output,
                                      CacheEntry* entry) {
   const Node* node = output->node;
-  entry->value =
-      node->spot ? spotValue(context.spot, output) : convert(context.host->constants.at(node), output->type);
+  entry->value = node->spot ? spotValue(context.spot, output)
+                            : convert(context.host->constants.at(node), output->type);
   entry->set = true;
 }
 

@@ -1,4 +1,4 @@
-// The host's inner state, shared by the files of the stand-in host.
+// The graph's inner state, shared by the files of hostsim/graph.
 #pragma once
 
 #include <atomic>
@@ -109,7 +109,7 @@ struct Graph::Impl {
   int32_t instanceUpdateCall(const char* className, KxInstance inst);
   bool isRefused(const std::string& name) const;
 
-  // ---- host.cpp
+  // ---- graph.cpp
   const ServerInfo* server(std::string_view className, std::string_view name) const {
     return module->server(className, name);
   }

@@ -222,7 +222,7 @@ const KxPanelControl* findPanelControl(const Panel& panel, std::string_view key,
     }
     const std::vector<std::string_view> names(labels.begin(), labels.end());
     *error = "no control " + inQuotes(key) + " on this panel (controls: " + known + ")" +
-             didYouMean(nearestNames(key, names));
+             suggestNearest(key, names);
     return nullptr;
   }
   std::string ids;
@@ -313,7 +313,7 @@ std::optional<Value> parseInteger(const Panel& panel, const KxPanelControl& cont
              (isSwitch        ? "on, off, 0 or 1"
               : isChoice(cls) ? "an item or its index"
                               : "a 32-bit integer") +
-             didYouMean(nearestNames(s, names));
+             suggestNearest(s, names);
     return std::nullopt;
   }
   if (isSwitch && *n != 0 && *n != 1) {

@@ -63,7 +63,7 @@ std::string missingPort(const Node& node, const PortList<Port, N>& ports,
     std::vector<std::string_view> names;
     for (const auto& port : ports) names.push_back(port->name);
     return what + "no " + kind + " " + inQuotes(ref.port) + " (" + kind + "s: " + portList(ports) +
-           ")" + didYouMean(nearestNames(ref.port, names));
+           ")" + suggestNearest(ref.port, names);
   }
   return what + std::to_string(count) + " " + kind + (count == 1 ? " " : "s ") + "named " +
          inQuotes(ref.port) + ", not " + std::to_string(ref.occurrence);

@@ -407,8 +407,7 @@ class Parser {
     std::vector<std::string_view> names;
     names.reserve(scene_.nodes.size());
     for (const auto& node : scene_.nodes) names.push_back(node.name);
-    return failed(line, "unknown node " + inQuotes(ref.node) +
-                            didYouMean(nearestNames(ref.node, names)));
+    return failed(line, "unknown node " + inQuotes(ref.node) + suggestNearest(ref.node, names));
   }
 
   bool resolve() {

@@ -27,8 +27,7 @@ Progress::Progress(bool wanted, int64_t total, const char* unit, std::chrono::mi
     : on_(wanted && total > 0 && isatty(STDERR_FILENO)),
       total_(total),
       unit_(unit),
-      start_(std::chrono::steady_clock::now()),
-      next_(start_ + delay) {}
+      next_(std::chrono::steady_clock::now() + delay) {}
 
 void Progress::step(int64_t done) {
   if (!on_) return;
@@ -100,8 +99,7 @@ bool parseArgs(const Command& command, const std::vector<std::string>& argv, Arg
       std::vector<std::string_view> known;
       for (const auto& option : kCommon) known.push_back(option.name);
       for (const auto& option : command.options) known.push_back(option.name);
-      usageError(command.name, "unknown option " + name +
-                                   hostsim::didYouMean(hostsim::nearestNames(name, known)));
+      usageError(command.name, "unknown option " + name + hostsim::suggestNearest(name, known));
       return false;
     }
     name = found->name;
@@ -401,7 +399,7 @@ std::string formatJson(const Table& table, double fps) {
 std::string nearestNode(const Session& session, std::string_view name) {
   std::vector<std::string_view> names;
   for (const auto& node : session.loaded.scene.nodes) names.push_back(node.name);
-  return hostsim::didYouMean(hostsim::nearestNames(name, names));
+  return hostsim::suggestNearest(name, names);
 }
 
 bool resolveOutputs(const Session& session, const std::vector<std::string>& refs,
@@ -432,7 +430,7 @@ bool resolveOutputs(const Session& session, const std::vector<std::string>& refs
       *error = "node " + hostsim::inQuotes(ref.node) + " has no output " +
                hostsim::inQuotes(ref.port) +
                (list.empty() ? " (it has none)" : " (outputs: " + list + ")") +
-               hostsim::didYouMean(hostsim::nearestNames(ref.port, names));
+               hostsim::suggestNearest(ref.port, names);
       return false;
     }
     outs->push_back({ref.text(), output});
@@ -545,10 +543,6 @@ std::optional<std::string> pngNameProblem(const std::string& path) {
 
 std::string counted(size_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-std::string nearestWord(const std::string& typed, std::initializer_list<std::string_view> words) {
-  return hostsim::didYouMean(hostsim::nearestNames(typed, std::vector<std::string_view>(words)));
 }
 
 std::vector<std::string> splitList(const std::string& text, char separator) {

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,7 +92,7 @@ class Progress {
   bool shown_ = false;
   int64_t total_;
   const char* unit_;
-  std::chrono::steady_clock::time_point start_, next_;
+  std::chrono::steady_clock::time_point next_;  // no drawing before it
 };
 
 // A note on standard error when `frame` lies outside the scene's frames.
@@ -181,9 +180,6 @@ std::optional<std::string> pngNameProblem(const std::string& path);
 
 // "1 node", "2 nodes".
 std::string counted(size_t count, const std::string& noun);
-
-// "; did you mean ..." for a word that should have been one of `words`.
-std::string nearestWord(const std::string& typed, std::initializer_list<std::string_view> words);
 
 }  // namespace cli
 

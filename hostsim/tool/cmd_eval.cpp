@@ -85,7 +85,7 @@ int runEval(const std::string& exe, const Args& args) {
   if (format != "table" && format != "csv" && format != "json")
     return usageError("eval", "unknown format " + hostsim::inQuotes(format) +
                                   " (table, csv or json)" +
-                                  nearestWord(format, {"table", "csv", "json"}));
+                                  hostsim::suggestNearest(format, {"table", "csv", "json"}));
   int digits = 0;
   if (int code = digitsOf("eval", args, &digits)) return code;
   if (args.has("--digits") && format != "table")

@@ -49,7 +49,7 @@ std::string shortNumber(double value) {
 std::optional<std::string> renderOptions(const Args& args, hostsim::SurfaceRenderOptions* o) {
   if (args.has("--shape") && !parseShape(args.get("--shape"), &o->shape))
     return "unknown shape " + hostsim::inQuotes(args.get("--shape")) + " (sphere or plane)" +
-           nearestWord(args.get("--shape"), {"sphere", "plane"});
+           hostsim::suggestNearest(args.get("--shape"), {"sphere", "plane"});
   if (args.has("--size")) {
     const auto size = boundedInt(args.get("--size"), 1, hostsim::kMaxRenderSize);
     if (!size)

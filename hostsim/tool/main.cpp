@@ -86,8 +86,8 @@ int unknownCommand(const std::string& name) {
   std::vector<std::string_view> names;
   for (const auto& command : cli::commands()) names.push_back(command.name);
   names.push_back("help");
-  return cli::usageError(nullptr, "unknown command " + hostsim::inQuotes(name) +
-                                      hostsim::didYouMean(hostsim::nearestNames(name, names)));
+  return cli::usageError(
+      nullptr, "unknown command " + hostsim::inQuotes(name) + hostsim::suggestNearest(name, names));
 }
 
 // "help" and "help COMMAND".
@@ -122,10 +122,9 @@ int runCommand(const std::string& exe, const std::vector<std::string>& words) {
     } else if (words[k].starts_with("--module=")) {
       leading.push_back(words[k]);
     } else {
-      return cli::usageError(nullptr,
-                             "unknown option " + words[k] +
-                                 hostsim::didYouMean(hostsim::nearestNames(
-                                     words[k], {"--module", "--help", "--version"})));
+      return cli::usageError(
+          nullptr, "unknown option " + words[k] +
+                       hostsim::suggestNearest(words[k], {"--module", "--help", "--version"}));
     }
   }
   if (version) {
