@@ -188,7 +188,9 @@ bool checkOptions(const SurfaceRenderOptions& o, std::string* error) {
   return false;
 }
 
-void merge(const SurfaceRenderStats& part, SurfaceRenderStats* total) {
+}  // namespace
+
+void addRenderStats(const SurfaceRenderStats& part, SurfaceRenderStats* total) {
   total->samples += part.samples;
   total->nanSamples += part.nanSamples;
   total->infSamples += part.infSamples;
@@ -204,8 +206,6 @@ void merge(const SurfaceRenderStats& part, SurfaceRenderStats* total) {
   total->lowest = std::min(total->lowest, part.lowest);
   total->highest = std::max(total->highest, part.highest);
 }
-
-}  // namespace
 
 bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions& options,
                    Image* image, SurfaceRenderStats* stats, std::string* error) {
@@ -266,7 +266,7 @@ bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions
       *error = "out of memory while rendering";
       return false;
     }
-    merge(worker.stats, stats);
+    addRenderStats(worker.stats, stats);
   }
   return true;
 }

@@ -65,6 +65,10 @@ struct SurfaceRenderStats {
   int threads = 0;                     // that ran
 };
 
+// `part`'s counts added to `total`'s, and its finite values to their range;
+// `threads` stays as it is.
+void addRenderStats(const SurfaceRenderStats& part, SurfaceRenderStats* total);
+
 // Renders `output` (scalar, vector or colour) of a host whose graph does not
 // change meanwhile. False with `error` on bad options or output.
 bool renderSurface(Graph& host, const Output* output, const SurfaceRenderOptions& options,

@@ -63,6 +63,11 @@ int digitsOf(const char* command, const Args& args, int* digits) {
   return kOk;
 }
 
+// "N frames, N columns", as a written table is described.
+std::string tableSize(const Table& table) {
+  return counted(table.rows.size(), "frame") + ", " + counted(table.columns.size(), "column");
+}
+
 // The outputs of --outputs, or the watched ones.
 int chosenOutputs(const char* command, const Args& args, const Session& session,
                   std::vector<std::pair<std::string, hostsim::Output*>>* outs) {
@@ -118,8 +123,7 @@ int runEval(const std::string& exe, const Args& args) {
     return kOk;
   }
   if (!hostsim::writeFileAtomically(out, text, &error)) return runError(error);
-  std::cout << "wrote " << out << " (" << counted(table.rows.size(), "frame") << ", "
-            << counted(table.columns.size(), "column") << ")\n";
+  std::cout << "wrote " << out << " (" << tableSize(table) << ")\n";
   return kOk;
 }
 
@@ -158,8 +162,7 @@ struct RunOutput {
 bool writeValues(const Table& table, RunOutput* run) {
   const std::string csv = (run->dir / "values.csv").string();
   if (!hostsim::writeFileAtomically(csv, formatCsv(table), &run->error)) return false;
-  run->wrote.push_back(csv + " (" + counted(table.rows.size(), "frame") + ", " +
-                       counted(table.columns.size(), "column") + ")");
+  run->wrote.push_back(csv + " (" + tableSize(table) + ")");
   return true;
 }
 

@@ -110,19 +110,6 @@ std::string summaryOf(const std::string& name, hostsim::SurfaceShape shape,
   return line + time;
 }
 
-void addStats(const hostsim::SurfaceRenderStats& part, hostsim::SurfaceRenderStats* total) {
-  if (part.anyFinite) {
-    total->lowest = total->anyFinite ? std::min(total->lowest, part.lowest) : part.lowest;
-    total->highest = total->anyFinite ? std::max(total->highest, part.highest) : part.highest;
-    total->anyFinite = true;
-  }
-  total->samples += part.samples;
-  total->nanSamples += part.nanSamples;
-  total->infSamples += part.infSamples;
-  total->noValue += part.noValue;
-  total->threads = part.threads;
-}
-
 void tileProgress(void* closure, size_t started, size_t) {
   static_cast<Progress*>(closure)->step(int64_t(started));
 }
@@ -165,7 +152,8 @@ bool renderFrames(Session& session, const std::string& name, const hostsim::Outp
     const std::string path = numbered ? sequenceFileName(pattern, int32_t(f)) : pattern;
     hostsim::SurfaceRenderStats stats;
     if (!renderOne(session, name, output, options, path, count == 1, &stats, error)) return false;
-    addStats(stats, &total);
+    hostsim::addRenderStats(stats, &total);
+    total.threads = stats.threads;
     ++*written;
     frames.step(*written);
   }
