@@ -110,8 +110,8 @@ int runPanel(const std::string& exe, const Args& args) {
   }
   std::cout << name << " (" << node->server << ")\n" << hostsim::panelText(*session->host, panel);
   if (args.has("--png")) {
-    if (const int code = drawPanel(args, *session->host, panel, name + " (" + std::string(node->server) + ")"))
-      return code;
+    const std::string title = name + " (" + std::string(node->server) + ")";
+    if (const int code = drawPanel(args, *session->host, panel, title)) return code;
   }
   return saving ? saveEdited(args, *session, path, name, before) : kOk;
 }
