@@ -40,7 +40,9 @@ std::optional<int> openNodePanel(const Args& args, const Session& session, const
   if (args.has("--set") || args.has("--png") || saving)
     return runError(path + ": node \"" + name + "\" (" + std::string((*node)->server) +
                     ") has no option panel to " +
-                    (args.has("--set") ? "edit" : saving ? "save" : "draw"));
+                    (args.has("--set") ? "edit"
+                     : saving          ? "save"
+                                       : "draw"));
   std::cout << name << " (" << (*node)->server << "): no option panel\n";
   return kOk;
 }
