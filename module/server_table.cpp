@@ -374,7 +374,7 @@ constexpr std::array<KxServerRecord, 2 * kNodeTypeCount + 1> makeServerTable(
 
 }  // namespace
 
-// The published figures (89 node types, 178 records) are pinned by the tests
+// The published figures (node types, records) are pinned by the tests
 // (ServerTable.PublishedTable), not here: the rows are the only count.
 constexpr auto kServerTable = makeServerTable(std::make_index_sequence<kNodeTypeCount>{});
 const KxServerRecord* const serverTable = kServerTable.data();

@@ -432,12 +432,15 @@ TEST(ServiceFailure, AConnectedInputThatFailsReadsAsEachFamilyDefines) {
     Value fed;
     std::vector<Block> settings;
     Feeds others;
-    Value expected;  // of the first output
+    Value expected;
+    size_t output = 0;  // the output `expected` is of
   } cases[] = {
       {"KxMs_SIN", "In", Value::scalar(0.5), {floats("VAL0", {0.25f})}, {}, Value::scalar(0.0)},
       {"KxMs_ADD", "In1", Value::scalar(3), {floats("VAL0", {5})}, {}, Value::scalar(5.0)},
       {"KxMv_RAD", "In", Value::vector(1, 2, 3), {}, {}, Value::vector(0, 0, 0)},
       {"KxT_E2Mat", "Rot", Value::vector(1, 1, 1), {}, {}, Value::vector(1, 0, 0)},
+      // A turn about x alone leaves the first row as it is.
+      {"KxT_E2Mat", "Rot", Value::vector(1, 1, 1), {}, {}, Value::vector(0, 1, 0), 1},
       {"KxT_QRMAT", "Rot", Value::scalar(1), {floats("VALD", {90})}, {}, Value::vector(1, 0, 0)},
       {"KxT_MAPR", "In", Value::scalar(0.75), {floats("VAL0", {0.5f})}, {}, Value::scalar(0.0)},
       {"KxT_SWCHS",
@@ -459,7 +462,7 @@ TEST(ServiceFailure, AConnectedInputThatFailsReadsAsEachFamilyDefines) {
     for (const auto& [name, value] : c.others) kxtest::feed(*host, node, name, value);
     kxtest::feed(*host, node, c.failing, c.fed);
     node->input(c.failing)->failsEvaluation = true;
-    const auto got = host->evaluate(node, node->outputs[0]->name);
+    const auto got = host->evaluate(node, node->outputs[c.output]->name);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(std::memcmp(got->v, c.expected.v, sizeof got->v), 0)
         << got->v[0] << " " << got->v[1] << " " << got->v[2];

@@ -298,8 +298,10 @@ void Canvas::strokeRectangle(double x, double y, double width, double height, do
   outline.rectangle(x - h, y - h, width + lineWidth, height + lineWidth);
   if (width > lineWidth && height > lineWidth) {
     // The inside, wound the other way: a hole.
-    std::vector<Point> inside = {
-        {x + h, y + h}, {x + h, y + height - h}, {x + width - h, y + height - h}, {x + width - h, y + h}};
+    std::vector<Point> inside = {{x + h, y + h},
+                                 {x + h, y + height - h},
+                                 {x + width - h, y + height - h},
+                                 {x + width - h, y + h}};
     if (twiceArea(inside) > 0) std::reverse(inside.begin(), inside.end());
     outline.add(std::move(inside));
   }
@@ -355,7 +357,8 @@ void Canvas::setRectangle(int32_t x, int32_t y, int32_t width, int32_t height, I
   const int64_t xEnd = std::min<int64_t>(int64_t(x) + width, clipX1_);
   const int64_t yEnd = std::min<int64_t>(int64_t(y) + height, clipY1_);
   for (int64_t py = std::max(y, clipY0_); py < yEnd; ++py) {
-    for (int64_t px = std::max(x, clipX0_); px < xEnd; ++px) blend(int32_t(px), int32_t(py), 1.0, ink);
+    for (int64_t px = std::max(x, clipX0_); px < xEnd; ++px)
+      blend(int32_t(px), int32_t(py), 1.0, ink);
   }
 }
 

@@ -88,7 +88,8 @@ std::vector<DrawCall> recordPreview(Graph& graph, Node* node, int32_t width, int
   }
   std::vector<DrawCall> calls = recorder.finish();
   if (!call.failed) return calls;
-  if (error != nullptr) *error = std::string(node->server) + ": preview failed: a host service failed during it";
+  if (error != nullptr)
+    *error = std::string(node->server) + ": preview failed: a host service failed during it";
   return {};
 }
 

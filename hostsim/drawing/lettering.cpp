@@ -38,7 +38,7 @@ namespace {
 // The next code point of UTF-8 text; a broken sequence reads as U+FFFD.
 uint32_t nextCodepoint(std::string_view text, size_t* at) {
   const uint32_t lead = uint8_t(text[*at]);
-  const int more = lead < 0x80            ? 0
+  const int more = lead < 0x80             ? 0
                    : (lead & 0xE0) == 0xC0 ? 1
                    : (lead & 0xF0) == 0xE0 ? 2
                    : (lead & 0xF8) == 0xF0 ? 3
@@ -112,7 +112,8 @@ void Lettering::set(Face face, double size, std::string_view text, Place place) 
 
 double Lettering::width(Face face, double size, std::string_view text) {
   double total = 0;
-  for (size_t at = 0; at < text.size();) total += glyph(face, size, nextCodepoint(text, &at)).advance;
+  for (size_t at = 0; at < text.size();)
+    total += glyph(face, size, nextCodepoint(text, &at)).advance;
   return total;
 }
 
@@ -121,7 +122,8 @@ double Lettering::ascent(Face face, double size) const {
   if (!fonts_->ready[f]) return 0;
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&fonts_->face[f], &ascent, &descent, &gap);
-  return nearest(double(ascent) * double(stbtt_ScaleForMappingEmToPixels(&fonts_->face[f], float(size))));
+  return nearest(double(ascent) *
+                 double(stbtt_ScaleForMappingEmToPixels(&fonts_->face[f], float(size))));
 }
 
 double Lettering::descent(Face face, double size) const {
@@ -129,19 +131,19 @@ double Lettering::descent(Face face, double size) const {
   if (!fonts_->ready[f]) return 0;
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&fonts_->face[f], &ascent, &descent, &gap);
-  return nearest(-double(descent) * double(stbtt_ScaleForMappingEmToPixels(&fonts_->face[f], float(size))));
+  return nearest(-double(descent) *
+                 double(stbtt_ScaleForMappingEmToPixels(&fonts_->face[f], float(size))));
 }
 
 void Lettering::draw(Canvas& canvas, Face face, double size, std::string_view text, double x,
                      double y, Ink ink) {
   const int32_t ox = nearest(x), oy = nearest(y);
-  set(face, size, text, [&](int32_t tx, int32_t ty, double share) {
-    canvas.blend(ox + tx, oy + ty, share, ink);
-  });
+  set(face, size, text,
+      [&](int32_t tx, int32_t ty, double share) { canvas.blend(ox + tx, oy + ty, share, ink); });
 }
 
-void Lettering::drawUpward(Canvas& canvas, Face face, double size, std::string_view text,
-                           double x, double y, Ink ink) {
+void Lettering::drawUpward(Canvas& canvas, Face face, double size, std::string_view text, double x,
+                           double y, Ink ink) {
   const int32_t ox = nearest(x), oy = nearest(y);
   // Text-space pixel (tx, ty) lands on column ox + ty, row oy - tx - 1.
   set(face, size, text, [&](int32_t tx, int32_t ty, double share) {

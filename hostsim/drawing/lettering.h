@@ -34,8 +34,8 @@ class Lettering {
   void draw(Canvas& canvas, Face face, double size, std::string_view text, double x, double y,
             Ink ink);
   // Turned a quarter turn counter-clockwise: the baseline runs up from (x, y).
-  void drawUpward(Canvas& canvas, Face face, double size, std::string_view text, double x,
-                  double y, Ink ink);
+  void drawUpward(Canvas& canvas, Face face, double size, std::string_view text, double x, double y,
+                  Ink ink);
 
  private:
   struct Glyph {

@@ -93,7 +93,7 @@ void textIn(Pen& pen, const std::string& text, double x, double y, const Rgb& co
   const double ascent = pen.text->ascent(pen.face, kFontSize);
   const double descent = pen.text->descent(pen.face, kFontSize);
   pen.text->draw(*pen.canvas, pen.face, kFontSize, text, x, y + (kBoxHeight + ascent - descent) / 2,
-                inkOf(colour));
+                 inkOf(colour));
 }
 
 const Look& lookOf(const PanelControlView& view) {
@@ -119,7 +119,7 @@ void drawControl(Pen& pen, const PanelControlView& view, double x, double y) {
     box(pen, x, top, kCheckSize, kCheckSize, look.field, look.border);
     if (!ghost && view.value->i != 0) {
       pen.canvas->polyline({{x + 3, top + 7}, {x + 6, top + 10.5}, {x + 11, top + 3.5}}, 2.0,
-                          inkOf(look.text));
+                           inkOf(look.text));
     }
   } else if (view.cls == "iChoice") {
     const std::string chosen = chosenItem(view);
@@ -187,7 +187,8 @@ Layout layOut(Pen& pen, const std::vector<Row>& rows, const std::string& title) 
   Layout layout;
   double widest = 0;
   for (const Row& row : rows) {
-    layout.labelColumn = std::max(layout.labelColumn, widthOf(pen, shownLabel(row.cells[0]->label)));
+    layout.labelColumn =
+        std::max(layout.labelColumn, widthOf(pen, shownLabel(row.cells[0]->label)));
     widest = std::max(widest, rowWidth(pen, row));
     layout.height += kRowHeight + (row.groupEnd ? kSeparator : 0);
   }
@@ -232,9 +233,9 @@ void drawPanel(Pen& pen, const std::vector<Row>& rows, const Layout& layout,
     if (row.groupEnd) {
       const double line = y - (kRowHeight - kBoxHeight) / 2 + kSeparator / 2;
       pen.canvas->line({kMargin, line - 0.5}, {layout.width - kMargin, line - 0.5}, 1.0,
-                      inkOf(kEtchDark));
+                       inkOf(kEtchDark));
       pen.canvas->line({kMargin, line + 0.5}, {layout.width - kMargin, line + 0.5}, 1.0,
-                      inkOf(kEtchLight));
+                       inkOf(kEtchLight));
       y += kSeparator;
     }
   }

@@ -22,8 +22,9 @@ bool renderDrawCalls(const std::vector<DrawCall>& calls, int32_t width, int32_t 
     return false;
   }
   if (int64_t(width) * height > int64_t(1) << 28) {
-    if (error != nullptr) *error = "an image of " + std::to_string(width) + " x " +
-                                   std::to_string(height) + " pixels is too large";
+    if (error != nullptr)
+      *error = "an image of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels is too large";
     return false;
   }
   Canvas canvas(width, height, Rgba{});

@@ -10,8 +10,7 @@ namespace hostsim {
 namespace {
 
 template <typename Port, uint32_t N>
-Port* portNamed(const PortList<Port, N>& ports, std::string_view name,
-                int occurrence) {
+Port* portNamed(const PortList<Port, N>& ports, std::string_view name, int occurrence) {
   int seen = 0;
   for (const auto& port : ports) {
     if (port->name == name && ++seen == occurrence) return port.get();
@@ -465,7 +464,7 @@ bool Graph::connect(Output* from, Input* to, std::string* error) {
 }
 
 bool Graph::connect(Node* from, std::string_view output, Node* to, std::string_view input,
-                   std::string* error) {
+                    std::string* error) {
   std::string ignored;
   if (error == nullptr) error = &ignored;
   if (from == nullptr || to == nullptr) {

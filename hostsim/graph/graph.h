@@ -93,7 +93,7 @@ class Graph {
   // Activates the server and creates a node; null with `error` on failure,
   // also when a host service failed during the activation or the create.
   Node* createNode(std::string_view server, std::string* error);
-  Node* createConstant(const Value& value);          // host-side source node, output "Out"
+  Node* createConstant(const Value& value);  // host-side source node, output "Out"
   Node* createSpot();  // host-side source of the sample's geometry (enum SpotOutput)
   void setConstant(Node* node, const Value& value);  // converted to the output's type
   Node* copyNode(Node* source, std::string* error);  // new node of the same server, then copy

@@ -48,7 +48,8 @@ struct Panel {
 // for the graph's entry slot.
 class PanelRoom {
  public:
-  // Offers "LWXPanel" on `graph`, which the room must outlive its nodes.
+  // Offers "LWXPanel" on `graph`. The room must outlive the graph's nodes:
+  // their destroy callbacks may still reach their panels.
   explicit PanelRoom(Graph& graph);
   ~PanelRoom();
   PanelRoom(const PanelRoom&) = delete;

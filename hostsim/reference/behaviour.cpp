@@ -2,6 +2,7 @@
 // one scalar input, drawn by the tool's line chart from the node itself.
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "hostsim/drawing/plot.h"
 #include "hostsim/reference/reference.h"
@@ -44,7 +45,7 @@ struct PlotPlan {
   std::vector<const char*> outputs;  // plotted; empty: every scalar output
 };
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 const std::vector<PlotPlan>& plans() {
   static const std::vector<PlotPlan> kPlans = {

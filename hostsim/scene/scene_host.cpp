@@ -53,8 +53,8 @@ bool fail(const Scene& scene, int line, const std::string& message, std::string*
 
 // What is wrong with a reference to a port the node does not have.
 template <typename Port, uint32_t N>
-std::string missingPort(const Node& node, const PortList<Port, N>& ports,
-                        const PortRef& ref, const char* kind) {
+std::string missingPort(const Node& node, const PortList<Port, N>& ports, const PortRef& ref,
+                        const char* kind) {
   const int count = countPorts(ports, ref.port);
   const std::string what =
       std::string(node.spot ? "spot" : node.constant ? "constant" : "node") + " " +
@@ -504,8 +504,7 @@ class SceneBuilder {
 
 }  // namespace
 
-bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* error,
-                SceneKept kept) {
+bool buildScene(Graph& host, Scene scene, LoadedScene* loaded, std::string* error, SceneKept kept) {
   return SceneBuilder(host, std::move(scene), loaded, error, kept).run();
 }
 
@@ -614,11 +613,10 @@ std::vector<const SceneConnection*> sortedConnections(const Scene& scene) {
 }
 
 bool contains(const std::vector<const SceneConnection*>& sorted, const SceneConnection& c) {
-  const auto at = std::lower_bound(
-      sorted.begin(), sorted.end(), &c,
-      [](const SceneConnection* x, const SceneConnection* y) {
-        return connectionKey(*x) < connectionKey(*y);
-      });
+  const auto at = std::lower_bound(sorted.begin(), sorted.end(), &c,
+                                   [](const SceneConnection* x, const SceneConnection* y) {
+                                     return connectionKey(*x) < connectionKey(*y);
+                                   });
   return at != sorted.end() && connectionKey(**at) == connectionKey(c);
 }
 

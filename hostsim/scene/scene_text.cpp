@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
 
 #include "hostsim/common/text.h"
 #include "hostsim/scene/scene.h"
@@ -256,8 +256,7 @@ class Parser {
   bool render(const Line& line) {
     const auto& w = line.words;
     if (w.size() < 2 || w.size() > 4)
-      return failed(line.number,
-                    "render takes node.output, then sphere or plane, then frames A:B");
+      return failed(line.number, "render takes node.output, then sphere or plane, then frames A:B");
     SceneRender render;
     render.line = line.number;
     if (!portRef(line, w[1], &render.output)) return false;
@@ -266,8 +265,8 @@ class Parser {
                                            w[k][0] == '-' || w[k].find(':') != std::string::npos);
       if (range && !render.hasFrames) {
         if (!renderFrames(w[k], &render))
-          return failed(line.number, "bad frame range " + inQuotes(w[k]) +
-                                         " (expected A:B with A <= B)");
+          return failed(line.number,
+                        "bad frame range " + inQuotes(w[k]) + " (expected A:B with A <= B)");
         render.hasFrames = true;
       } else if (k == 2 && (w[k] == "sphere" || w[k] == "plane")) {
         render.shape = std::string(w[k]);
@@ -461,7 +460,10 @@ PortRefFault parsePortRef(std::string_view text, PortRef* ref) {
 std::string SceneRender::text() const {
   std::string out = shape.empty() ? output.text() : output.text() + " " + shape;
   if (hasFrames)
-    out.append(" ").append(std::to_string(firstFrame)).append(":").append(std::to_string(lastFrame));
+    out.append(" ")
+        .append(std::to_string(firstFrame))
+        .append(":")
+        .append(std::to_string(lastFrame));
   return out;
 }
 

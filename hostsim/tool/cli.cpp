@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -246,7 +246,8 @@ namespace {
 std::string rounded(double value, int digits) {
   if (digits == 0 || !std::isfinite(value)) return hostsim::formatDouble(value);
   char text[64];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
   return std::string(text, end.ptr);
 }
 
@@ -531,9 +532,9 @@ OutputFolder::~OutputFolder() {
 std::optional<std::string> pngNameProblem(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  static const char* const kOthers[] = {".jpg", ".jpeg", ".gif", ".bmp", ".tif", ".tiff",
-                                        ".webp", ".tga", ".exr", ".hdr", ".ppm", ".pgm",
-                                        ".svg", ".pdf", ".ico", ".psd", ".avif", ".heic"};
+  static const char* const kOthers[] = {".jpg",  ".jpeg", ".gif", ".bmp", ".tif",  ".tiff",
+                                        ".webp", ".tga",  ".exr", ".hdr", ".ppm",  ".pgm",
+                                        ".svg",  ".pdf",  ".ico", ".psd", ".avif", ".heic"};
   for (const char* other : kOthers)
     if (extension == other)
       return hostsim::inQuotes(path) + " names a " + extension.substr(1) +

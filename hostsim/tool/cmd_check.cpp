@@ -58,7 +58,8 @@ int checkScene(const std::string& exe, const Args& args, const std::string& path
   if (!savedAgain) return kFailed;
 
   if (verbose)
-    for (const auto& line : notes) std::cout << path << ": note: saving changes it: " << line << "\n";
+    for (const auto& line : notes)
+      std::cout << path << ": note: saving changes it: " << line << "\n";
   if (errors.empty() && hostsim::writeScene(again) != text)
     errors.push_back("the text of the second save differs from the first");
   for (const auto& line : errors)

@@ -108,7 +108,8 @@ int runEval(const std::string& exe, const Args& args) {
     return code;
   std::vector<std::pair<std::string, hostsim::Output*>> outs;
   if (int code = chosenOutputs("eval", args, *session, &outs)) return code;
-  if (outs.empty()) std::cerr << session->loaded.scene.file << ": note: the scene watches no outputs\n";
+  if (outs.empty())
+    std::cerr << session->loaded.scene.file << ": note: the scene watches no outputs\n";
 
   Table table = evaluateTable(*session->host, columnsFor(outs), first, last, true);
   std::string text;

@@ -40,7 +40,9 @@ std::optional<int> openNodePanel(const Args& args, const Session& session, const
   if (args.has("--set") || args.has("--png") || saving)
     return runError(path + ": node \"" + name + "\" (" + std::string((*node)->server) +
                     ") has no option panel to " +
-                    (args.has("--set") ? "edit" : saving ? "save" : "draw"));
+                    (args.has("--set") ? "edit"
+                     : saving          ? "save"
+                                       : "draw"));
   std::cout << name << " (" << (*node)->server << "): no option panel\n";
   return kOk;
 }
@@ -110,8 +112,8 @@ int runPanel(const std::string& exe, const Args& args) {
   }
   std::cout << name << " (" << node->server << ")\n" << hostsim::panelText(*session->host, panel);
   if (args.has("--png")) {
-    if (const int code = drawPanel(args, *session->host, panel, name + " (" + std::string(node->server) + ")"))
-      return code;
+    const std::string title = name + " (" + std::string(node->server) + ")";
+    if (const int code = drawPanel(args, *session->host, panel, title)) return code;
   }
   return saving ? saveEdited(args, *session, path, name, before) : kOk;
 }

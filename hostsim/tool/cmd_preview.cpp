@@ -89,8 +89,7 @@ int runPreview(const std::string& exe, const Args& args) {
   OutputFolder folder;
   if (!folder.make(dir, &error)) return runError(error);
   std::vector<std::string> written;
-  if (!writePreviews(*session, dir, "", width, height, &written, &error))
-    return runError(error);
+  if (!writePreviews(*session, dir, "", width, height, &written, &error)) return runError(error);
   folder.keep();
   for (const auto& file : written) std::cout << "wrote " << file << "\n";
   return kOk;

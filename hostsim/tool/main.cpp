@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "hostsim/common/text.h"
+#include "hostsim/drawing/plot.h"
 #include "hostsim/tool/cli.h"
 #include "hostsim/tool/version.h"
-#include "hostsim/drawing/plot.h"
 
 namespace {
 
@@ -43,8 +43,10 @@ class StandardOutput : public std::streambuf {
     while (failure_ == 0 && at < pptr()) {
       const auto n = ::write(1, at, static_cast<unsigned>(pptr() - at));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) failure_ = n < 0 ? errno : ENOSPC;
-      else at += n;
+      if (n <= 0)
+        failure_ = n < 0 ? errno : ENOSPC;
+      else
+        at += n;
     }
     setp(buffer_, buffer_ + sizeof buffer_);  // what could not be written is dropped
     return failure_ == 0;
@@ -154,8 +156,7 @@ int runCommand(const std::string& exe, const std::vector<std::string>& words) {
   } catch (const std::bad_alloc&) {
     // What was being built is gone with the stack, so there is room to
     // say so; files are replaced only once written whole, so none changed.
-    const std::string what =
-        args.positional.empty() ? "kavrix-host " + name : args.positional[0];
+    const std::string what = args.positional.empty() ? "kavrix-host " + name : args.positional[0];
     std::cerr << what << ": does not fit in memory; nothing was written\n";
   }
   return code;
