@@ -263,6 +263,16 @@ std::string jsonNumber(double value) {
   return hostsim::formatDouble(value);
 }
 
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
 std::string jsonString(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
@@ -279,15 +289,6 @@ std::string jsonString(const std::string& text) {
   }
   return out + "\"";
 }
-
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
-}  // namespace
 
 Table evaluateTable(hostsim::Host& host, const std::vector<Column>& columns, int32_t first,
                     int32_t last, bool progress) {

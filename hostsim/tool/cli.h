@@ -132,6 +132,8 @@ Table evaluateTable(hostsim::Host& host, const std::vector<Column>& columns, int
 std::string formatTable(const Table& table, int digits = 0);
 std::string formatCsv(const Table& table);
 std::string formatJson(const Table& table, double fps);
+// A JSON string of `text`: quotes, backslashes and control characters escaped.
+std::string jsonString(const std::string& text);
 
 // "; did you mean ..." for a node name the scene lacks, or "".
 std::string nearestNode(const Session& session, std::string_view name);

@@ -22,29 +22,11 @@ constexpr int kCannotRun = 3;
 constexpr int kMaxThreads = 256;
 constexpr const char* kDataFile = "kavrix-selftest.txt";
 
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // The message on standard error; with --json also as the document a
 // dashboard reads.
 int cannotRun(const std::string& message, bool json) {
   std::cerr << "kavrix-host selftest: " << message << "\n";
-  if (json) std::cout << "{\n  \"passed\": false,\n  \"error\": " << jsonText(message) << "\n}\n";
+  if (json) std::cout << "{\n  \"passed\": false,\n  \"error\": " << jsonString(message) << "\n}\n";
   return kCannotRun;
 }
 
@@ -104,34 +86,34 @@ void printText(const Outcome& o) {
 void printJson(const Outcome& o) {
   const auto& r = o.report;
   std::ostringstream out;
-  out << "{\n  \"module\": " << jsonText(o.modulePath)
-      << ",\n  \"version\": " << jsonText(o.version) << ",\n  \"data\": " << jsonText(o.dataPath)
+  out << "{\n  \"module\": " << jsonString(o.modulePath)
+      << ",\n  \"version\": " << jsonString(o.version) << ",\n  \"data\": " << jsonString(o.dataPath)
       << ",\n  \"processor\": {\"fma\": " << (o.features.fma ? "true" : "false")
       << ", \"avx\": " << (o.features.avx ? "true" : "false")
-      << ", \"math_build\": " << jsonText(hostsim::moduleMathBuild(o.features))
+      << ", \"math_build\": " << jsonString(hostsim::moduleMathBuild(o.features))
       << "},\n  \"threads\": " << r.threads << ",\n  \"states\": [";
-  for (size_t k = 0; k < r.states.size(); ++k) out << (k ? ", " : "") << jsonText(r.states[k]);
+  for (size_t k = 0; k < r.states.size(); ++k) out << (k ? ", " : "") << jsonString(r.states[k]);
   out << "],\n  \"families\": [";
   for (size_t k = 0; k < r.families.size(); ++k) {
     const auto& f = r.families[k];
-    out << (k ? "," : "") << "\n    {\"name\": " << jsonText(f.name) << ", " << jsonText(f.items)
+    out << (k ? "," : "") << "\n    {\"name\": " << jsonString(f.name) << ", " << jsonString(f.items)
         << ": " << f.itemCount << ", \"cases\": " << f.cases << ", \"differ\": " << f.differ << "}";
   }
   out << "\n  ],\n  \"differences\": [";
   for (size_t k = 0; k < r.differences.size(); ++k) {
     const auto& d = r.differences[k];
-    out << (k ? "," : "") << "\n    {\"family\": " << jsonText(d.family)
-        << ", \"what\": " << jsonText(d.what) << ", \"inputs\": " << jsonText(d.inputs)
-        << ", \"state\": " << jsonText(d.state < r.states.size() ? r.states[d.state] : "")
-        << ", \"other_states\": " << d.otherStates << ", \"expected\": " << jsonText(d.expected)
-        << ", \"actual\": " << jsonText(d.actual) << ", \"line\": " << d.line << "}";
+    out << (k ? "," : "") << "\n    {\"family\": " << jsonString(d.family)
+        << ", \"what\": " << jsonString(d.what) << ", \"inputs\": " << jsonString(d.inputs)
+        << ", \"state\": " << jsonString(d.state < r.states.size() ? r.states[d.state] : "")
+        << ", \"other_states\": " << d.otherStates << ", \"expected\": " << jsonString(d.expected)
+        << ", \"actual\": " << jsonString(d.actual) << ", \"line\": " << d.line << "}";
   }
   out << (r.differences.empty() ? "" : "\n  ") << "],\n  \"node_types\": " << r.nodeTypes
       << ",\n  \"cases\": " << r.cases << ",\n  \"differ\": " << r.differ
 
       << ",\n  \"passed\": " << (r.differ == 0 ? "true" : "false")
-      << ",\n  \"fingerprint\": " << jsonText(r.fingerprint)
-      << ",\n  \"summary\": " << jsonText(lastLine(o)) << "\n}\n";
+      << ",\n  \"fingerprint\": " << jsonString(r.fingerprint)
+      << ",\n  \"summary\": " << jsonString(lastLine(o)) << "\n}\n";
   std::cout << out.str();
 }
 

@@ -101,21 +101,6 @@ inline DD mul(DD a, DD b) {
   return fastTwoSum(p.hi, p.lo);
 }
 
-// Quotient of two double-doubles, relative error below 2^-101: Joldes,
-// Muller and Popescu's Algorithm 17 (bound 15 * 2^-106 + 56 * 2^-159) with
-// one division: the first quotient a.hi * (1 / b.hi) is within 2^-52 of
-// a.hi / b.hi, so a.hi - r.hi stays exact (Sterbenz) and the correction,
-// itself below 2^-51 of the quotient, is off by 2^-52 of itself at most.
-// For a quotient and operands whose products stay inside twoProd's range.
-inline DD div(DD a, DD b) {
-  const double inv = 1.0 / b.hi;
-  const double th = a.hi * inv;
-  const DD r = mul(b, th);
-  const double ph = a.hi - r.hi;
-  const double dl = a.lo - r.lo;
-  return fastTwoSum(th, (ph + dl) * inv);
-}
-
 // Square root of a double-double a > 0 (normal, below 2^996): the hardware
 // root of a.hi, corrected by one Newton step computed with the exact square
 // of that root and the reciprocal 1 / root (rounded, which costs 2^-52 of
